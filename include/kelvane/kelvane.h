@@ -1,0 +1,282 @@
+/*
+ * KelvaneLib: DVB subtitle (EN 300 743) extraction from MPEG transport
+ * stream files (ISO/IEC 13818-1), served as one in-process COM class.
+ *
+ * A host loads the library, calls DllGetClassObject(CLSID_Kelvane,
+ * IID_IClassFactory, ...) to get the class factory, creates one IKelvane
+ * object per file and then calls, in this order: OpenFile, ScanFile, the
+ * catalogue queries, AddSubtitleStream per wanted PID and GetNextSubtitle
+ * until it returns E_FAIL at the end of the file.
+ *
+ * The header is usable from C99 and C++. On Windows it takes IUnknown,
+ * IClassFactory, GUID and HRESULT from the platform headers; elsewhere it
+ * defines minimal binary-compatible ones of its own.
+ */
+#ifndef KELVANE_KELVANE_H
+#define KELVANE_KELVANE_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include <wchar.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#include <unknwn.h>
+#define KELVANE_STDCALL __stdcall
+#else
+#define KELVANE_STDCALL
+#endif
+
+#if defined(__GNUC__) || defined(__clang__)
+#define KELVANE_MAYBE_UNUSED __attribute__((unused))
+#else
+#define KELVANE_MAYBE_UNUSED
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ------------------------------------------------------------------------ */
+/* COM base types outside Windows                                           */
+/* ------------------------------------------------------------------------ */
+#if !defined(_WIN32)
+typedef int32_t HRESULT;
+typedef uint32_t ULONG;
+typedef int32_t BOOL;
+
+typedef struct GUID {
+    uint32_t Data1;
+    uint16_t Data2;
+    uint16_t Data3;
+    uint8_t Data4[8];
+} GUID;
+typedef GUID IID;
+typedef GUID CLSID;
+
+#ifndef S_OK
+#define S_OK ((HRESULT)0)
+#define S_FALSE ((HRESULT)1)
+#define E_NOTIMPL ((HRESULT)0x80004001L)
+#define E_NOINTERFACE ((HRESULT)0x80004002L)
+#define E_FAIL ((HRESULT)0x80004005L)
+#define E_OUTOFMEMORY ((HRESULT)0x8007000EL)
+#define E_INVALIDARG ((HRESULT)0x80070057L)
+#define CLASS_E_NOAGGREGATION ((HRESULT)0x80040110L)
+#define CLASS_E_CLASSNOTAVAILABLE ((HRESULT)0x80040111L)
+#endif
+
+#ifndef SUCCEEDED
+#define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
+#define FAILED(hr) (((HRESULT)(hr)) < 0)
+#endif
+
+/* {00000000-0000-0000-C000-000000000046} */
+static const GUID IID_IUnknown KELVANE_MAYBE_UNUSED =
+    {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+/* {00000001-0000-0000-C000-000000000046} */
+static const GUID IID_IClassFactory KELVANE_MAYBE_UNUSED =
+    {0x00000001, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+#endif /* !_WIN32 */
+
+/* ------------------------------------------------------------------------ */
+/* Result codes of IKelvane beyond the standard ones                        */
+/* ------------------------------------------------------------------------ */
+/* ScanFile: no run of sync bytes for 188/192/204/208-byte packets starts in
+ * the first 188 bytes of the file. */
+#define E_NO_PACKET_SYNC ((HRESULT)0xA0000003L)
+/* ScanFile: the read limit or the end of the file came before the catalogue
+ * was complete; what was found can still be queried. */
+#define E_SCAN_INCOMPLETE ((HRESULT)0xA0000004L)
+/* GetNextSubtitle: 3000 ms passed without a decoded subtitle PES packet;
+ * calling again continues where the call stopped. */
+#define E_TIME_BUDGET_EXCEEDED ((HRESULT)0xA0000005L)
+
+/* Decoder results that GetNextSubtitle returns as its result. */
+#define KELVANE_END_OF_DISPLAY_SET ((HRESULT)0)
+#define KELVANE_NO_END_OF_DISPLAY_SET ((HRESULT)1)
+#define KELVANE_NOT_SUBTITLE_DATA ((HRESULT)2)
+
+/* ------------------------------------------------------------------------ */
+/* Identifiers                                                              */
+/* ------------------------------------------------------------------------ */
+/* CLSID_Kelvane {522665BB-C148-4350-AA84-A0D49ADBF93A} */
+static const GUID CLSID_Kelvane KELVANE_MAYBE_UNUSED =
+    {0x522665BB, 0xC148, 0x4350, {0xAA, 0x84, 0xA0, 0xD4, 0x9A, 0xDB, 0xF9, 0x3A}};
+/* IID_IKelvane {242EC5CB-8D29-4C62-BB46-A59394FB98D8} */
+static const GUID IID_IKelvane KELVANE_MAYBE_UNUSED =
+    {0x242EC5CB, 0x8D29, 0x4C62, {0xBB, 0x46, 0xA5, 0x93, 0x94, 0xFB, 0x98, 0xD8}};
+
+/* ------------------------------------------------------------------------ */
+/* Records the host receives (fields in order, natural alignment)           */
+/* ------------------------------------------------------------------------ */
+typedef struct StreamDetails {
+    uint16_t streamType;          /* stream_type from the PMT (6 with AC-3 becomes 0x81) */
+    uint16_t pid;                 /* elementary_PID */
+    uint32_t selectedForAnalysis; /* 1 when the scan analysed the stream's format */
+    uint8_t language[4];          /* ISO 639 code and a zero byte, or four zero bytes */
+    int32_t subtitlingCount;      /* entries of the stream's subtitling descriptors */
+    int32_t teletextCount;        /* entries of the stream's teletext descriptors */
+} StreamDetails;
+
+typedef struct SubtitlingEntry {
+    uint8_t language[4];
+    uint16_t subtitlingType;      /* subtitling_type (EN 300 468) */
+    uint16_t compositionPageId;
+    uint16_t ancillaryPageId;
+} SubtitlingEntry;
+
+typedef struct TeletextEntry {
+    uint8_t language[4];
+    uint16_t teletextType;        /* teletext_type, 5 bits */
+    uint8_t magazineNumber;       /* teletext_magazine_number, 3 bits (0 means 8) */
+    uint8_t pageNumber;           /* teletext_page_number, two BCD digits */
+} TeletextEntry;
+
+typedef struct VideoInfo {
+    int32_t width;                /* luma width in pixels */
+    int32_t height;               /* luma height in pixels */
+    int32_t aspectX;              /* MPEG-2: display aspect; H.264: sample aspect */
+    int32_t aspectY;
+    uint8_t activeFormat;         /* active_format (AFD) code, 0 when none */
+    uint64_t framePeriodNum;      /* frame period = Num / Den in units of 200 ns */
+    uint64_t framePeriodDen;
+    int32_t profile;
+    int32_t level;
+    int32_t bitRate;              /* MPEG-2: kbit/s */
+    uint16_t pictureStructure;    /* 0 unknown, else a picture structure code */
+} VideoInfo;
+
+typedef struct AudioInfo {
+    uint16_t channels;
+    uint16_t layer;               /* MPEG audio layer 1 to 3, 0 for other formats */
+    uint16_t mpegVersion;         /* MPEG audio ID bits: 3, 2 or 0; 0 for other formats */
+    int32_t sampleRate;           /* Hz */
+    int32_t bitRate;              /* in the format's unit */
+} AudioInfo;
+
+/* ------------------------------------------------------------------------ */
+/* IKelvane, C view                                                         */
+/* ------------------------------------------------------------------------ */
+typedef struct IKelvane IKelvane;
+
+typedef struct IKelvaneVtbl {
+    /* slots 0 to 2: IUnknown */
+    HRESULT (KELVANE_STDCALL *QueryInterface)(IKelvane *This, const IID *riid, void **ppv);
+    ULONG (KELVANE_STDCALL *AddRef)(IKelvane *This);
+    ULONG (KELVANE_STDCALL *Release)(IKelvane *This);
+    /* 3 */ HRESULT (KELVANE_STDCALL *ScanFile)(IKelvane *This);
+    /* 4 */ HRESULT (KELVANE_STDCALL *GetNextSubtitle)(IKelvane *This, uint32_t *pid,
+                void *ignored1, void *ignored2, int32_t *timeMs, uint8_t *pageTimeOut,
+                uint32_t *pageCleared, uint32_t **bitmap, int32_t *width, int32_t *height,
+                int32_t *progress);
+    /* 5 */ HRESULT (KELVANE_STDCALL *OpenFile)(IKelvane *This, const wchar_t *path);
+    /* 6 */ HRESULT (KELVANE_STDCALL *Rewind)(IKelvane *This);
+    /* 7 */ HRESULT (KELVANE_STDCALL *AddSubtitleStream)(IKelvane *This, int32_t pid,
+                int32_t tag, int32_t greyscale);
+    /* 8 */ HRESULT (KELVANE_STDCALL *GetStreamDetails)(IKelvane *This, int32_t program,
+                int32_t stream, StreamDetails *details);
+    /* 9 */ HRESULT (KELVANE_STDCALL *GetProgramCount)(IKelvane *This, int32_t *count);
+    /* 10 */ HRESULT (KELVANE_STDCALL *GetStreamCount)(IKelvane *This, int32_t program,
+                int32_t *count);
+    /* 11 */ HRESULT (KELVANE_STDCALL *GetSubtitlingEntry)(IKelvane *This, int32_t program,
+                int32_t stream, int32_t entry, SubtitlingEntry *out);
+    /* 12 */ HRESULT (KELVANE_STDCALL *GetTeletextEntry)(IKelvane *This, int32_t program,
+                int32_t stream, int32_t entry, TeletextEntry *out);
+    /* 13 */ HRESULT (KELVANE_STDCALL *GetVideoInfo)(IKelvane *This, int32_t program,
+                int32_t stream, VideoInfo *out);
+    /* 14 */ HRESULT (KELVANE_STDCALL *GetAudioInfo)(IKelvane *This, int32_t program,
+                int32_t stream, AudioInfo *out);
+    /* 15 */ HRESULT (KELVANE_STDCALL *GetProgramInfo)(IKelvane *This, int32_t program,
+                uint16_t *programNumber, uint16_t *pmtPid);
+    /* 16 */ HRESULT (KELVANE_STDCALL *GetStreamInfo)(IKelvane *This, int32_t program,
+                int32_t stream, uint16_t *pid, int32_t *streamType);
+    /* 17 */ HRESULT (KELVANE_STDCALL *GetServiceCount)(IKelvane *This, int32_t *count);
+    /* 18 */ HRESULT (KELVANE_STDCALL *GetServiceInfo)(IKelvane *This, int32_t service,
+                uint8_t *providerName /* 100 bytes */, uint8_t *serviceName /* 100 bytes */,
+                uint16_t *serviceId);
+} IKelvaneVtbl;
+
+#if !defined(__cplusplus) || defined(KELVANE_C_VIEW)
+struct IKelvane {
+    const IKelvaneVtbl *lpVtbl;
+};
+#endif
+
+/* Class factory, C view, outside Windows (Windows hosts use <unknwn.h>). */
+#if !defined(_WIN32)
+typedef struct KelvaneClassFactory KelvaneClassFactory;
+typedef struct KelvaneClassFactoryVtbl {
+    HRESULT (KELVANE_STDCALL *QueryInterface)(KelvaneClassFactory *This, const IID *riid,
+                void **ppv);
+    ULONG (KELVANE_STDCALL *AddRef)(KelvaneClassFactory *This);
+    ULONG (KELVANE_STDCALL *Release)(KelvaneClassFactory *This);
+    HRESULT (KELVANE_STDCALL *CreateInstance)(KelvaneClassFactory *This, void *outer,
+                const IID *riid, void **ppv);
+    HRESULT (KELVANE_STDCALL *LockServer)(KelvaneClassFactory *This, BOOL lock);
+} KelvaneClassFactoryVtbl;
+struct KelvaneClassFactory {
+    const KelvaneClassFactoryVtbl *lpVtbl;
+};
+#endif
+
+/* The two exported functions, as a host finds them with GetProcAddress/dlsym. */
+typedef HRESULT (KELVANE_STDCALL *KelvaneDllGetClassObjectFn)(const CLSID *rclsid,
+    const IID *riid, void **ppv);
+typedef HRESULT (KELVANE_STDCALL *KelvaneDllCanUnloadNowFn)(void);
+
+#ifdef __cplusplus
+} /* extern "C" */
+#endif
+
+/* ------------------------------------------------------------------------ */
+/* C++ view                                                                 */
+/* ------------------------------------------------------------------------ */
+#if defined(__cplusplus) && !defined(KELVANE_C_VIEW)
+#if !defined(_WIN32)
+struct IUnknown {
+    virtual HRESULT KELVANE_STDCALL QueryInterface(const IID &riid, void **ppv) = 0;
+    virtual ULONG KELVANE_STDCALL AddRef() = 0;
+    virtual ULONG KELVANE_STDCALL Release() = 0;
+};
+
+struct IClassFactory : public IUnknown {
+    virtual HRESULT KELVANE_STDCALL CreateInstance(IUnknown *outer, const IID &riid,
+                                                   void **ppv) = 0;
+    virtual HRESULT KELVANE_STDCALL LockServer(BOOL lock) = 0;
+};
+#endif
+
+struct IKelvane : public IUnknown {
+    virtual HRESULT KELVANE_STDCALL ScanFile() = 0;
+    virtual HRESULT KELVANE_STDCALL GetNextSubtitle(uint32_t *pid, void *ignored1,
+        void *ignored2, int32_t *timeMs, uint8_t *pageTimeOut, uint32_t *pageCleared,
+        uint32_t **bitmap, int32_t *width, int32_t *height, int32_t *progress) = 0;
+    virtual HRESULT KELVANE_STDCALL OpenFile(const wchar_t *path) = 0;
+    virtual HRESULT KELVANE_STDCALL Rewind() = 0;
+    virtual HRESULT KELVANE_STDCALL AddSubtitleStream(int32_t pid, int32_t tag,
+                                                      int32_t greyscale) = 0;
+    virtual HRESULT KELVANE_STDCALL GetStreamDetails(int32_t program, int32_t stream,
+                                                     StreamDetails *details) = 0;
+    virtual HRESULT KELVANE_STDCALL GetProgramCount(int32_t *count) = 0;
+    virtual HRESULT KELVANE_STDCALL GetStreamCount(int32_t program, int32_t *count) = 0;
+    virtual HRESULT KELVANE_STDCALL GetSubtitlingEntry(int32_t program, int32_t stream,
+                                                       int32_t entry, SubtitlingEntry *out) = 0;
+    virtual HRESULT KELVANE_STDCALL GetTeletextEntry(int32_t program, int32_t stream,
+                                                     int32_t entry, TeletextEntry *out) = 0;
+    virtual HRESULT KELVANE_STDCALL GetVideoInfo(int32_t program, int32_t stream,
+                                                 VideoInfo *out) = 0;
+    virtual HRESULT KELVANE_STDCALL GetAudioInfo(int32_t program, int32_t stream,
+                                                 AudioInfo *out) = 0;
+    virtual HRESULT KELVANE_STDCALL GetProgramInfo(int32_t program, uint16_t *programNumber,
+                                                   uint16_t *pmtPid) = 0;
+    virtual HRESULT KELVANE_STDCALL GetStreamInfo(int32_t program, int32_t stream,
+                                                  uint16_t *pid, int32_t *streamType) = 0;
+    virtual HRESULT KELVANE_STDCALL GetServiceCount(int32_t *count) = 0;
+    virtual HRESULT KELVANE_STDCALL GetServiceInfo(int32_t service, uint8_t *providerName,
+                                                   uint8_t *serviceName,
+                                                   uint16_t *serviceId) = 0;
+};
+#endif
+
+#endif /* KELVANE_KELVANE_H */

@@ -1,0 +1,73 @@
+// Records of the program catalogue: PAT entries, programs, elementary
+// streams with their descriptor entries, services and PSI assembly buffers.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kelvane/kelvane.h"
+
+namespace kelvane {
+
+// VideoInfo, AudioInfo, SubtitlingEntry and TeletextEntry are the host
+// records of kelvane.h; the catalogue keeps them in the same layout.
+
+struct StreamEntry {
+    uint16_t streamType = 0;        // stream_type; 6 with an AC-3 descriptor becomes 0x81 once analysed
+    uint16_t impliedStreamType = 0; // 0x81 for stream_type 6 with an AC-3 descriptor (tag 0x6A)
+    uint16_t pid = 0;               // elementary_PID
+    uint16_t pcrPid = 0;            // PCR_PID of the declaring program
+    bool detailsComplete = false;
+    bool selectedForAnalysis = false;
+    uint8_t language[4] = {0, 0, 0, 0};
+    uint64_t firstPts = 0;
+    bool firstPtsValid = false;
+    VideoInfo video{};
+    AudioInfo audio{};
+    std::vector<SubtitlingEntry> subtitling;
+    std::vector<TeletextEntry> teletext;
+
+    StreamEntry() { video.framePeriodDen = 1; }
+};
+
+struct ProgramEntry {
+    uint16_t programNumber = 0;
+    // Complete when the program is added and never grown afterwards, so
+    // pointers to its elements stay valid when programs grows.
+    std::vector<StreamEntry> streams;
+};
+
+struct PatEntry {
+    uint16_t programNumber = 0;
+    uint16_t pmtPid = 0;   // network_PID for program number 0
+    bool pmtParsed = false;
+};
+
+struct ServiceEntry {
+    uint16_t serviceId = 0;
+    uint8_t providerName[100] = {};
+    uint8_t serviceName[100] = {};
+};
+
+// Reassembly state for one kind of PSI table.
+struct SectionBuffer {
+    static constexpr int32_t kDataCapacity = 1025;
+
+    bool complete = false;
+    uint8_t tableId = 0;
+    bool assembling = false;
+    uint8_t data[kDataCapacity] = {};   // bytes after the table's fixed header
+    int32_t filled = 0;
+    int32_t totalLength = 0;            // section_length + 3
+    uint8_t lastSectionNumber = 0;
+    int32_t sectionsParsed = 0;
+};
+
+// The PMT's buffer carries three header fields of the section being assembled.
+struct PmtSectionBuffer : SectionBuffer {
+    uint16_t pcrPid = 0;
+    uint16_t programInfoLength = 0;
+    uint16_t programNumber = 0;
+};
+
+}  // namespace kelvane

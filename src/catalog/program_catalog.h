@@ -1,0 +1,71 @@
+// The program catalogue: everything a scan of a transport stream produces,
+// and the working state the scan needs on the way.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "catalog/catalog_records.h"
+#include "esinfo/video_scan_state.h"
+
+namespace kelvane {
+
+enum ScanMode : uint8_t { ScanLimited = 1, ScanLenient = 2 };
+enum LimitKind : uint8_t { LimitByTime = 1, LimitByBytes = 2 };
+
+struct ProgramCatalog {
+    static constexpr int32_t kAccumulationCapacity = 512000;
+    static constexpr int32_t kNalBufferCapacity = 65535;
+    static constexpr int32_t kPicTimingSnapshotSize = 900;
+    static constexpr int32_t kPictureSnapshotSize = 45;
+
+    ProgramCatalog();
+    ProgramCatalog(const ProgramCatalog&) = delete;
+    ProgramCatalog& operator=(const ProgramCatalog&) = delete;
+
+    uint32_t scanStartTick = 0;
+    bool stopAtNextChunk = false;
+    bool firstChunkPending = true;
+    int64_t chunkCount = 0;
+    int32_t chunkLength = 0;
+    bool analysisFinished = false;
+    PmtSectionBuffer pmtSection;
+
+    // Analysis working storage (ISO/IEC 13818-2 and 14496-10 analysers),
+    // allocated once with the catalogue.
+    VideoScanState videoScanStates[kVideoStatePrograms][kVideoStateStreams];
+    std::unique_ptr<uint8_t[]> nalBuffer;          // kNalBufferCapacity bytes
+    std::unique_ptr<uint8_t[]> h264Accumulation;   // kAccumulationCapacity bytes
+    int32_t h264AccumulatedLength = 0;
+    bool h264Accumulating = false;
+    std::unique_ptr<uint8_t[]> mpeg2Accumulation;  // kAccumulationCapacity bytes
+    int32_t mpeg2AccumulatedLength = 0;
+    bool mpeg2Accumulating = false;
+    uint8_t picTimingSnapshot[kPicTimingSnapshotSize] = {};
+    uint8_t pictureSnapshot[kPictureSnapshotSize] = {};
+    SpsSummary spsSummary;
+
+    std::vector<ServiceEntry> services;
+    uint8_t scanMode = ScanLimited;
+    uint8_t limitKind = LimitByTime;
+    int64_t byteLimit = 0;
+    bool scanDone = false;
+    bool servicesTaken = false;
+    int32_t packetSize = 188;
+    std::vector<ProgramEntry> programs;
+    SectionBuffer sdtSection;
+    SectionBuffer patSection;
+    std::vector<PatEntry> patEntries;
+
+    // Routes the whole packets of one scan chunk (ISO/IEC 13818-1 PSI and
+    // analysed elementary streams); sets scanDone when the catalogue is complete.
+    void ScanChunk(const uint8_t* chunk, int32_t length);
+
+    // The stream at (programIndex, streamIndex); indices are not checked.
+    StreamEntry& Stream(int32_t programIndex, int32_t streamIndex) {
+        return programs[static_cast<size_t>(programIndex)].streams[static_cast<size_t>(streamIndex)];
+    }
+};
+
+}  // namespace kelvane

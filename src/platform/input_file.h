@@ -1,0 +1,65 @@
+// Buffered input file stream opened by wide-character path.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace kelvane {
+
+// A read-only file stream with the states of a standard buffered input file
+// stream: good, end of file, failed and bad.
+//  - Open on a stream that already has a file refuses and sets failed.
+//  - While failed (fail or bad), Seek changes nothing.
+//  - A seek the file cannot perform sets failed; a seek past the end of the
+//    file succeeds and the next Read then fails.
+//  - A Read that cannot deliver every requested byte sets end of file and
+//    failed.
+//  - A seek that lands inside the bytes already buffered keeps them and makes
+//    no system call.
+// Other programs may keep writing, renaming or deleting the file while it is
+// open (no sharing restriction).
+class InputFile {
+public:
+    enum class SeekFrom { Begin, Current, End };
+
+    InputFile();
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // Opens path (zero-terminated) for reading. On POSIX the wchar_t code
+    // points are converted to UTF-8; an invalid code point fails the open.
+    // On success the state becomes good; on failure the stream is failed.
+    bool Open(const wchar_t* path);
+    bool IsOpen() const;
+    void Close();
+
+    // Returns false and changes nothing while the stream is failed.
+    bool Seek(int64_t offset, SeekFrom from);
+    // Current byte offset; -1 while the stream is failed.
+    int64_t Tell() const;
+    // Reads up to count bytes into destination; returns the bytes delivered.
+    int64_t Read(void* destination, int64_t count);
+
+    bool Good() const { return state_ == 0; }
+    bool Eof() const { return (state_ & kEofBit) != 0; }
+    bool Failed() const { return (state_ & (kFailBit | kBadBit)) != 0; }
+    bool Bad() const { return (state_ & kBadBit) != 0; }
+    // Resets the state to good.
+    void ClearState() { state_ = 0; }
+
+    // True when a file path can be opened for reading right now (a separate,
+    // temporary open that is closed at once).
+    static bool CanOpenForReading(const wchar_t* path);
+
+private:
+    static constexpr unsigned kEofBit = 1;
+    static constexpr unsigned kFailBit = 2;
+    static constexpr unsigned kBadBit = 4;
+
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    unsigned state_ = 0;
+};
+
+}  // namespace kelvane

@@ -1,0 +1,103 @@
+#include "esinfo/packet_payload.h"
+
+#include "catalog/program_catalog.h"
+#include "esinfo/analysers.h"
+#include "esinfo/pes_header.h"
+#include "esinfo/video_accumulation.h"
+#include "esinfo/video_scan_state.h"
+
+namespace kelvane {
+
+namespace {
+
+constexpr uint16_t kStreamTypeAc3 = 0x81;
+
+HRESULT ParseHeaderMode(const uint8_t* packet, int32_t packetOffset, PesHeaderInfo* info) {
+    TransportPayload payload = ReadTransportPayload(packet);
+    if (!payload.present) return E_FAIL;
+    PesHeaderFields pes{};
+    if (payload.unitStart) pes = ReadPesHeader(packet, payload.start);
+    if (pes.kind == PesHeaderKind::NotPes) {
+        info->payloadOffset = packetOffset + payload.start;
+        info->pesStart = false;
+        return S_OK;
+    }
+    info->pesStart = true;
+    if (pes.kind == PesHeaderKind::Rejected) return E_FAIL;
+    info->payloadOffset = packetOffset + pes.payloadStart;
+    info->pesPayloadLength =
+        pes.pesPacketLength == 0 ? 0 : static_cast<uint16_t>(pes.pesPacketLength - 3 - pes.headerDataLength);
+    if (pes.ptsPresent) {
+        info->pts = pes.pts;
+        info->ptsPresent = true;
+    }
+    return S_OK;
+}
+
+// Video analysis state exists only for the first 20 programs and their
+// first 50 streams; other video streams are not analysed.
+bool HasVideoScanState(int32_t programIndex, int32_t streamIndex) {
+    return programIndex < kVideoStatePrograms && streamIndex < kVideoStateStreams;
+}
+
+void DispatchPesStart(ProgramCatalog& catalog, StreamEntry& stream, const uint8_t* buffer, int32_t payloadStart,
+                      int32_t packetEnd, int32_t programIndex, int32_t streamIndex) {
+    if (stream.streamType == 6 && stream.impliedStreamType == kStreamTypeAc3) stream.streamType = kStreamTypeAc3;
+    switch (stream.streamType) {
+    case 3:
+    case 4:
+        AnalyseMpegAudio(&catalog, buffer, payloadStart, programIndex, streamIndex, packetEnd);
+        return;
+    case kStreamTypeAc3:
+        AnalyseAc3(&catalog, buffer, payloadStart, programIndex, streamIndex, packetEnd);
+        return;
+    case 17:
+        AnalyseLatm(&catalog, buffer, payloadStart, programIndex, streamIndex, packetEnd);
+        return;
+    default:
+        break;
+    }
+    VideoKind kind;
+    if (FindVideoKind(catalog, stream.streamType, &kind) && HasVideoScanState(programIndex, streamIndex))
+        AnalyseVideoPesStart(catalog, kind, buffer, payloadStart, packetEnd, programIndex, streamIndex);
+}
+
+HRESULT ParseAnalysisMode(const uint8_t* buffer, ProgramCatalog& catalog, int32_t packetOffset,
+                          int32_t programIndex, int32_t streamIndex) {
+    // A stream position outside the catalogue is not analysed.
+    if (programIndex < 0 || streamIndex < 0 || static_cast<size_t>(programIndex) >= catalog.programs.size() ||
+        static_cast<size_t>(streamIndex) >= catalog.programs[static_cast<size_t>(programIndex)].streams.size())
+        return E_FAIL;
+    const uint8_t* packet = buffer + packetOffset;
+    int32_t packetEnd = packetOffset + kTransportPacketSize;
+    TransportPayload payload = ReadTransportPayload(packet);
+    if (!payload.present) return E_FAIL;
+    StreamEntry& stream = catalog.Stream(programIndex, streamIndex);
+    if (!payload.unitStart) {
+        VideoKind kind;
+        if (FindVideoKind(catalog, stream.streamType, &kind) && HasVideoScanState(programIndex, streamIndex))
+            AppendVideoPayload(kind, buffer, packetOffset + payload.start, packetEnd);
+        return S_OK;
+    }
+    PesHeaderFields pes = ReadPesHeader(packet, payload.start);
+    if (pes.kind == PesHeaderKind::NotPes) return S_OK;
+    if (pes.kind == PesHeaderKind::Rejected) return E_FAIL;
+    if (!stream.firstPtsValid && pes.ptsPresent) {
+        stream.firstPts = pes.pts;
+        stream.firstPtsValid = true;
+    }
+    DispatchPesStart(catalog, stream, buffer, packetOffset + pes.payloadStart, packetEnd, programIndex, streamIndex);
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT ParsePacketPayload(const uint8_t* buffer, ProgramCatalog* catalog, int32_t packetOffset,
+                           int32_t programIndex, int32_t streamIndex, PesHeaderInfo* info) {
+    if (buffer == nullptr || packetOffset < 0) return E_FAIL;
+    if (info != nullptr) return ParseHeaderMode(buffer + packetOffset, packetOffset, info);
+    if (catalog == nullptr) return E_FAIL;
+    return ParseAnalysisMode(buffer, *catalog, packetOffset, programIndex, streamIndex);
+}
+
+}  // namespace kelvane

@@ -1,0 +1,64 @@
+#include "esinfo/video_accumulation.h"
+
+#include <cstring>
+
+#include "catalog/program_catalog.h"
+#include "esinfo/analysers.h"
+
+namespace kelvane {
+
+namespace {
+
+void StopGathering(const VideoKind& kind) {
+    *kind.accumulating = false;
+    *kind.length = 0;
+}
+
+}  // namespace
+
+bool FindVideoKind(ProgramCatalog& catalog, uint16_t streamType, VideoKind* kind) {
+    if (streamType == 1 || streamType == 2) {
+        *kind = {catalog.mpeg2Accumulation.get(), &catalog.mpeg2AccumulatedLength, &catalog.mpeg2Accumulating,
+                 AnalyseMpeg2Video};
+        return true;
+    }
+    if (streamType == 27) {
+        *kind = {catalog.h264Accumulation.get(), &catalog.h264AccumulatedLength, &catalog.h264Accumulating,
+                 AnalyseH264Video};
+        return true;
+    }
+    return false;
+}
+
+void AnalyseVideoPesStart(ProgramCatalog& catalog, const VideoKind& kind, const uint8_t* buffer,
+                          int32_t payloadStart, int32_t packetEnd, int32_t programIndex, int32_t streamIndex) {
+    if (*kind.accumulating && *kind.length > 0) {
+        HRESULT gathered = kind.analyser(&catalog, kind.bytes, 0, programIndex, streamIndex, *kind.length);
+        if (gathered == S_OK) {
+            StopGathering(kind);
+            return;
+        }
+        *kind.length = 0;
+    }
+    if (kind.analyser(&catalog, buffer, payloadStart, programIndex, streamIndex, packetEnd) == S_OK) {
+        StopGathering(kind);
+        return;
+    }
+    int32_t size = packetEnd - payloadStart;
+    std::memcpy(kind.bytes, buffer + payloadStart, static_cast<size_t>(size));
+    *kind.length = size;
+    *kind.accumulating = true;
+}
+
+void AppendVideoPayload(const VideoKind& kind, const uint8_t* buffer, int32_t payloadStart, int32_t packetEnd) {
+    if (!*kind.accumulating) return;
+    int32_t size = packetEnd - payloadStart;
+    if (size > ProgramCatalog::kAccumulationCapacity - *kind.length) {
+        StopGathering(kind);
+        return;
+    }
+    std::memcpy(kind.bytes + *kind.length, buffer + payloadStart, static_cast<size_t>(size));
+    *kind.length += size;
+}
+
+}  // namespace kelvane

@@ -1,0 +1,192 @@
+#include "platform/input_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/posix/utf8_path.h"
+
+namespace kelvane {
+
+namespace {
+
+constexpr int64_t kBufferCapacity = 256 * 1024;
+
+// Opens path read-only; directories are refused. Returns the descriptor or -1.
+int OpenForReading(const wchar_t* path) {
+    std::string utf8;
+    if (!WidePathToUtf8(path, utf8)) {
+        return -1;
+    }
+    int fd;
+    do {
+        fd = ::open(utf8.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+struct InputFile::Impl {
+    int fd = -1;
+    int64_t position = 0;      // logical offset of the next byte to read
+    int64_t bufferStart = 0;   // file offset of buffer[0]
+    int64_t bufferLength = 0;  // valid bytes in buffer
+    std::unique_ptr<uint8_t[]> buffer{new uint8_t[kBufferCapacity]};
+
+    // Reads up to count bytes at offset into destination; -1 on an I/O error.
+    int64_t ReadAt(uint8_t* destination, int64_t count, int64_t offset) const {
+        int64_t done = 0;
+        while (done < count) {
+            const ssize_t n = ::pread(fd, destination + done, static_cast<size_t>(count - done),
+                                      static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                return -1;
+            }
+            if (n == 0) {
+                break;
+            }
+            done += n;
+        }
+        return done;
+    }
+};
+
+InputFile::InputFile() : impl_(new Impl) {}
+
+InputFile::~InputFile() { Close(); }
+
+bool InputFile::Open(const wchar_t* path) {
+    if (IsOpen()) {
+        state_ |= kFailBit;
+        return false;
+    }
+    impl_->fd = OpenForReading(path);
+    if (impl_->fd < 0) {
+        state_ |= kFailBit;
+        return false;
+    }
+    impl_->position = 0;
+    impl_->bufferStart = 0;
+    impl_->bufferLength = 0;
+    state_ = 0;
+    return true;
+}
+
+bool InputFile::IsOpen() const { return impl_->fd >= 0; }
+
+void InputFile::Close() {
+    if (impl_->fd >= 0) {
+        ::close(impl_->fd);
+        impl_->fd = -1;
+    }
+    impl_->bufferLength = 0;
+}
+
+bool InputFile::Seek(int64_t offset, SeekFrom from) {
+    if (Failed()) {
+        return false;
+    }
+    // As a standard stream does, a seek first clears end of file.
+    state_ &= ~kEofBit;
+    if (!IsOpen()) {
+        state_ |= kFailBit;
+        return false;
+    }
+    int64_t base = 0;
+    if (from == SeekFrom::Current) {
+        base = impl_->position;
+    } else if (from == SeekFrom::End) {
+        struct stat info {};
+        if (::fstat(impl_->fd, &info) != 0) {
+            state_ |= kFailBit;
+            return false;
+        }
+        base = static_cast<int64_t>(info.st_size);
+    }
+    int64_t target = 0;
+    if (__builtin_add_overflow(base, offset, &target) || target < 0) {
+        state_ |= kFailBit;
+        return false;
+    }
+    impl_->position = target;
+    return true;
+}
+
+int64_t InputFile::Tell() const { return Failed() || !IsOpen() ? -1 : impl_->position; }
+
+int64_t InputFile::Read(void* destination, int64_t count) {
+    if (!Good() || !IsOpen()) {
+        state_ |= kFailBit;
+        return 0;
+    }
+    if (count <= 0) {
+        return 0;
+    }
+    Impl& f = *impl_;
+    uint8_t* out = static_cast<uint8_t*>(destination);
+    int64_t delivered = 0;
+    while (delivered < count) {
+        const int64_t inBuffer = f.position - f.bufferStart;
+        if (inBuffer >= 0 && inBuffer < f.bufferLength) {
+            const int64_t available = f.bufferLength - inBuffer;
+            const int64_t take = available < count - delivered ? available : count - delivered;
+            std::memcpy(out + delivered, f.buffer.get() + inBuffer, static_cast<size_t>(take));
+            delivered += take;
+            f.position += take;
+            continue;
+        }
+        const int64_t wanted = count - delivered;
+        if (wanted >= kBufferCapacity) {
+            // Large reads go straight to the caller's storage.
+            const int64_t n = f.ReadAt(out + delivered, wanted, f.position);
+            if (n < 0) {
+                state_ |= kBadBit | kFailBit;
+                return delivered;
+            }
+            delivered += n;
+            f.position += n;
+            break;
+        }
+        const int64_t n = f.ReadAt(f.buffer.get(), kBufferCapacity, f.position);
+        f.bufferStart = f.position;
+        f.bufferLength = n < 0 ? 0 : n;
+        if (n < 0) {
+            state_ |= kBadBit | kFailBit;
+            return delivered;
+        }
+        if (n == 0) {
+            break;
+        }
+    }
+    if (delivered < count) {
+        state_ |= kEofBit | kFailBit;
+    }
+    return delivered;
+}
+
+bool InputFile::CanOpenForReading(const wchar_t* path) {
+    const int fd = OpenForReading(path);
+    if (fd < 0) {
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+}  // namespace kelvane

@@ -1,0 +1,228 @@
+#include "extract/pes_assembler.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "extract/subtitle_packets.h"
+
+namespace kelvane {
+namespace {
+
+using test::Bytes;
+using test::Packet;
+using test::PesData;
+using test::PesPackets;
+using test::PayloadPacket;
+using test::WithContinuity;
+
+constexpr uint64_t kPtsA = 900000;
+constexpr uint64_t kPtsB = 990000;
+constexpr uint64_t kPtsC = 1080000;
+
+class PesAssemblerTest : public ::testing::Test {
+protected:
+    HRESULT Feed(const Packet& packet) { return AssemblePacket(*assembler, packet.data(), nullptr); }
+
+    // Feeds every packet but the last and expects them not to complete.
+    void FeedIncomplete(const std::vector<Packet>& packets) {
+        for (const Packet& p : packets) {
+            ASSERT_EQ(Feed(p), E_FAIL);
+        }
+    }
+
+    Bytes Collected() const {
+        return Bytes(assembler->buffer, assembler->buffer + assembler->length);
+    }
+
+    std::unique_ptr<PesAssembler> assembler = std::make_unique<PesAssembler>();
+};
+
+struct ContinuityCase {
+    const char* name;
+    std::vector<uint8_t> counters;  // of the three packets of a 400-byte PES
+    bool completes;
+};
+
+TEST_F(PesAssemblerTest, ContinuityDecidesWhetherASpreadPesCompletes) {
+    const ContinuityCase cases[] = {
+        {"in order", {7, 8, 9}, true},
+        {"15 to 0", {14, 15, 0}, true},
+        {"0 to 15", {1, 0, 15}, true},
+        {"repeated packet", {7, 8, 8}, false},
+        {"lost packet", {7, 9, 10}, false},
+        {"duplicate start", {7, 7, 8}, false},
+    };
+    const Bytes data = PesData(400, 3);
+    for (const ContinuityCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        assembler = std::make_unique<PesAssembler>();
+        std::vector<Packet> packets = PesPackets(data, kPtsA);
+        ASSERT_EQ(packets.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            packets[i] = WithContinuity(packets[i], c.counters[i]);
+        }
+        EXPECT_EQ(Feed(packets[0]), E_FAIL);
+        EXPECT_EQ(Feed(packets[1]), E_FAIL);
+        EXPECT_EQ(Feed(packets[2]), c.completes ? S_OK : E_FAIL);
+        if (c.completes) {
+            EXPECT_EQ(Collected(), data);
+            EXPECT_EQ(assembler->pts, static_cast<int64_t>(kPtsA));
+        } else {
+            EXPECT_FALSE(assembler->synced);
+            EXPECT_EQ(assembler->length, 0);
+        }
+    }
+}
+
+TEST_F(PesAssemblerTest, OnePacketPesCompletesAtItsOwnPacket) {
+    const Bytes first = PesData(150, 1);
+    const Bytes second = PesData(120, 2);
+    std::vector<Packet> a = PesPackets(first, kPtsA, 4);
+    std::vector<Packet> b = PesPackets(second, kPtsB, 5);
+    ASSERT_EQ(a.size(), 1u);
+    ASSERT_EQ(Feed(a[0]), S_OK);
+    EXPECT_EQ(assembler->length, 150);
+    EXPECT_EQ(Collected(), first);
+    ClearCompleted(*assembler);
+    ASSERT_EQ(Feed(b[0]), S_OK);
+    EXPECT_EQ(Collected(), second);
+    EXPECT_EQ(assembler->pts, static_cast<int64_t>(kPtsB));
+}
+
+TEST_F(PesAssemblerTest, AfterALossCollectionResumesAtAStartWithTimeStamp) {
+    std::vector<Packet> dropped = PesPackets(PesData(400), kPtsA, 7);
+    FeedIncomplete({dropped[0], WithContinuity(dropped[2], 9)});
+    EXPECT_EQ(Feed(WithContinuity(dropped[2], 10)), E_FAIL);  // not synced: ignored
+    EXPECT_EQ(Feed(PesPackets(PesData(100), std::nullopt, 11)[0]), E_FAIL);
+    EXPECT_FALSE(assembler->synced);
+    const Bytes data = PesData(100, 9);
+    ASSERT_EQ(Feed(PesPackets(data, kPtsB, 12)[0]), S_OK);
+    EXPECT_EQ(Collected(), data);
+}
+
+TEST_F(PesAssemblerTest, PesStartWithoutTimeStampIsTakenOnlyOnceSynced) {
+    const Bytes data = PesData(150, 5);
+    EXPECT_EQ(Feed(PesPackets(data, std::nullopt, 0)[0]), E_FAIL);
+    EXPECT_FALSE(assembler->synced);
+    ASSERT_EQ(Feed(PesPackets(data, kPtsA, 1)[0]), S_OK);
+    EXPECT_TRUE(assembler->ptsPresent);
+    ClearCompleted(*assembler);
+    EXPECT_TRUE(assembler->synced);
+    ASSERT_EQ(Feed(PesPackets(data, std::nullopt, 2)[0]), S_OK);
+    EXPECT_EQ(Collected(), data);
+    EXPECT_EQ(assembler->pts, 0);
+    EXPECT_FALSE(assembler->ptsPresent);
+}
+
+TEST_F(PesAssemblerTest, UnboundedPesCompletesAtNextStartWhichIsCarried) {
+    const Bytes first = PesData(300, 1);
+    const Bytes second = PesData(150, 2);
+    std::vector<Packet> a = PesPackets(first, kPtsA, 0, true);
+    ASSERT_EQ(a.size(), 2u);
+    FeedIncomplete(a);
+    ASSERT_EQ(Feed(PesPackets(second, kPtsB, 2)[0]), S_OK);
+    EXPECT_EQ(Collected(), first);
+    EXPECT_EQ(assembler->pts, static_cast<int64_t>(kPtsA));
+    ClearCompleted(*assembler);
+    EXPECT_GT(assembler->carryLength, 0);
+    // The carried packet is the start of the buffer at the next call; the
+    // next start completes it.
+    ASSERT_EQ(Feed(PesPackets(PesData(10), kPtsC, 3)[0]), S_OK);
+    EXPECT_EQ(Collected(), second);
+    EXPECT_EQ(assembler->pts, static_cast<int64_t>(kPtsB));
+}
+
+TEST_F(PesAssemblerTest, StartWhosePayloadLiesOutsideThePacketKeepsItsTimeStamp) {
+    FeedIncomplete(PesPackets(PesData(300, 1), kPtsA, 0, true));
+    // The PES header of b fills its first packet to the last byte.
+    const Bytes second = PesData(184, 7);
+    const Bytes pes = test::PesPacket(0xBD, second, kPtsB, std::nullopt, true);
+    const Bytes header(pes.begin(), pes.begin() + 14);
+    ASSERT_EQ(Feed(PayloadPacket(header, true, 2)), S_OK);
+    ClearCompleted(*assembler);
+    EXPECT_EQ(Feed(PayloadPacket(second, false, 3)), E_FAIL);
+    ASSERT_EQ(Feed(PesPackets(PesData(10), kPtsC, 4)[0]), S_OK);
+    EXPECT_EQ(Collected(), second);
+    EXPECT_EQ(assembler->pts, static_cast<int64_t>(kPtsB));
+}
+
+TEST_F(PesAssemblerTest, PacketsWithoutPayloadBytes) {
+    Packet noPayload(188, 0xFF);  // adaptation_field_control '10'
+    noPayload[0] = 0x47;
+    noPayload[1] = 0x01;
+    noPayload[2] = 0x03;
+    noPayload[3] = 0x2C;
+    noPayload[4] = 183;
+    Packet overlong = WithContinuity(PayloadPacket({}, false, 0), 8);  // '11', adaptation field to 188
+    overlong[4] = 255;
+    Packet rejectedStart = PesPackets(PesData(100), kPtsB, 8)[0];
+    rejectedStart[5 + rejectedStart[4] + 3] = 0xBE;  // padding_stream: no optional PES header
+    struct Case {
+        const char* name;
+        Packet packet;
+        bool takesCounter;
+    };
+    const Case cases[] = {
+        {"adaptation field only", noPayload, false},
+        {"adaptation field filling the packet", PayloadPacket({}, false, 8), true},
+        {"adaptation_field_length 255", overlong, true},
+        {"rejected PES start", rejectedStart, false},
+    };
+    const Bytes data = PesData(400, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        assembler = std::make_unique<PesAssembler>();
+        std::vector<Packet> packets = PesPackets(data, kPtsA, 7);
+        ASSERT_EQ(Feed(packets[0]), E_FAIL);
+        EXPECT_EQ(Feed(c.packet), E_FAIL);
+        EXPECT_EQ(assembler->length, 170);
+        const uint8_t next = c.takesCounter ? 9 : 8;
+        EXPECT_EQ(Feed(WithContinuity(packets[1], next)), E_FAIL);
+        ASSERT_EQ(Feed(WithContinuity(packets[2], next + 1)), S_OK);
+        EXPECT_EQ(Collected(), data);
+    }
+}
+
+TEST_F(PesAssemblerTest, BufferHoldsAtMost512000Bytes) {
+    struct Case {
+        size_t size;
+        bool kept;
+    };
+    for (const Case& c : {Case{512000, true}, Case{512001, false}, Case{600000, false}}) {
+        SCOPED_TRACE(c.size);
+        assembler = std::make_unique<PesAssembler>();
+        const Bytes data = PesData(c.size, 1);
+        FeedIncomplete(PesPackets(data, kPtsA, 0, true));
+        EXPECT_LE(assembler->length, PesAssembler::kOverflowed);
+        const Bytes next = PesData(100, 4);
+        std::vector<Packet> start = PesPackets(next, kPtsB, 0);
+        if (c.kept) {
+            ASSERT_EQ(Feed(start[0]), S_OK);
+            EXPECT_EQ(Collected(), data);
+            continue;
+        }
+        // Dropped; the PES that started then completes at the start after it.
+        EXPECT_EQ(Feed(start[0]), E_FAIL);
+        EXPECT_EQ(assembler->length, 100);
+        ASSERT_EQ(Feed(PesPackets(PesData(10), kPtsC, 1)[0]), S_OK);
+        EXPECT_EQ(Collected(), next);
+        EXPECT_EQ(assembler->pts, static_cast<int64_t>(kPtsB));
+    }
+}
+
+TEST_F(PesAssemblerTest, UnboundedPesDoesNotTakeTheLengthOfADroppedOne) {
+    // 354 bytes fit the first two packets of a PES: 170 + 184.
+    std::vector<Packet> dropped = PesPackets(PesData(354), kPtsA, 0);
+    FeedIncomplete({dropped[0], WithContinuity(dropped[1], 2)});
+    const Bytes data = PesData(538, 6);
+    std::vector<Packet> unbounded = PesPackets(data, kPtsB, 3, true);
+    ASSERT_EQ(unbounded.size(), 3u);
+    FeedIncomplete(unbounded);
+    ASSERT_EQ(Feed(PesPackets(PesData(10), kPtsC, 6)[0]), S_OK);
+    EXPECT_EQ(Collected(), data);
+}
+
+}  // namespace
+}  // namespace kelvane

@@ -1,0 +1,71 @@
+// State records of the EN 300 743 subtitle decoder: the page composition,
+// region slots, CLUT slots and the page-clearing rectangle.
+#pragma once
+
+#include <cstdint>
+
+namespace kelvane {
+
+constexpr int kMaxPageRegions = 16;
+constexpr int kRegionSlotCount = 16;
+constexpr int kClutSlotCount = 16;
+constexpr int kMaxRegionObjects = 50;
+constexpr int kClutEntries = 256;
+
+// Outcome of one DecodePesData call; the values reach the host unchanged.
+enum class DecodeResult : uint8_t {
+    EndOfDisplaySet = 0,
+    NoEndOfDisplaySet = 1,
+    NotSubtitleData = 2,
+};
+
+struct PageRegion {
+    uint8_t regionId;
+    uint16_t horizontalAddress;
+    uint16_t verticalAddress;
+};
+
+struct PageComposition {
+    PageRegion regions[kMaxPageRegions];
+    uint8_t regionCount;
+};
+
+struct RegionObject {
+    uint16_t objectId;
+    uint16_t horizontalPosition;
+    uint16_t verticalPosition;
+};
+
+struct RegionRecord {
+    uint8_t inUse;
+    uint8_t regionId;
+    uint8_t fillFlag;
+    uint16_t width;
+    uint16_t height;
+    uint8_t compatibilityLevel;
+    uint8_t depth;
+    uint8_t clutId;
+    uint8_t pixelCode8;
+    uint8_t pixelCode4;
+    uint8_t pixelCode2;
+    RegionObject objects[kMaxRegionObjects];
+    uint8_t objectCount;
+};
+
+// Entries are pixels as stored in the page bitmap: 0xAARRGGBB.
+struct ClutRecord {
+    uint8_t inUse;
+    uint8_t clutId;
+    uint16_t entryCount;
+    uint32_t entries[kClutEntries];
+};
+
+// Pixel rectangle, bottom and right exclusive.
+struct ClearRect {
+    int32_t top;
+    int32_t bottom;
+    int32_t left;
+    int32_t right;
+};
+
+}  // namespace kelvane

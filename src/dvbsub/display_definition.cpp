@@ -1,0 +1,40 @@
+// Display definition segment (EN 300 743 7.2.1): the size of the page
+// bitmap and, with a display window, where the page's addresses start.
+#include <new>
+
+#include "dvbsub/byte_view.h"
+#include "dvbsub/subtitle_decoder.h"
+
+namespace kelvane {
+
+// The fields are fixed: their bytes are checked against the data, not the
+// segment length.
+void SubtitleDecoder::ApplyDisplayDefinition(const uint8_t* data, int32_t, int32_t available) {
+    ByteView view(data, available);
+    bool windowed = (view.U8(0) & 0x08) != 0;
+    int32_t width = view.U16(1) + 1;
+    int32_t height = view.U16(3) + 1;
+    int32_t left = 0;
+    int32_t top = 0;
+    if (windowed) {
+        left = view.U16(5);
+        view.U16(7);  // display_window_horizontal_position_maximum
+        top = view.U16(9);
+        view.U16(11);  // display_window_vertical_position_maximum
+    }
+    if (!view.Good() || width > kMaxBitmapSide || height > kMaxBitmapSide) return;
+
+    size_t pixels = static_cast<size_t>(width) * height;
+    if (pixels != static_cast<size_t>(bitmapWidth) * bitmapHeight) {
+        // A bitmap that cannot be allocated leaves the old one and its size.
+        std::unique_ptr<uint32_t[]> replacement(new (std::nothrow) uint32_t[pixels]());
+        if (!replacement) return;
+        bitmap = std::move(replacement);
+    }
+    bitmapWidth = width;
+    bitmapHeight = height;
+    windowLeft = left;
+    windowTop = top;
+}
+
+}  // namespace kelvane

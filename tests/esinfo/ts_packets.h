@@ -1,0 +1,62 @@
+// Hand-built transport packets and PES headers for the esinfo tests.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace kelvane::test {
+
+struct PacketSpec {
+    bool unitStart = true;
+    uint8_t adaptationControl = 1;   // '01' payload only
+    int adaptationLength = -1;       // adaptation_field_length; -1 for none
+    std::vector<uint8_t> payload;    // copied after the header, padded with 0xFF
+};
+
+// Exactly 188 bytes, so a read past the packet is a read past the allocation.
+inline std::vector<uint8_t> MakePacket(const PacketSpec& spec) {
+    std::vector<uint8_t> packet(188, 0xFF);
+    packet[0] = 0x47;
+    packet[1] = static_cast<uint8_t>((spec.unitStart ? 0x40 : 0x00) | 0x01);
+    packet[2] = 0x00;
+    packet[3] = static_cast<uint8_t>(spec.adaptationControl << 4);
+    size_t at = 4;
+    if (spec.adaptationLength >= 0) {
+        packet[4] = static_cast<uint8_t>(spec.adaptationLength);
+        at = 5 + static_cast<size_t>(spec.adaptationLength);
+    }
+    for (size_t i = 0; i < spec.payload.size() && at + i < packet.size(); ++i) packet[at + i] = spec.payload[i];
+    return packet;
+}
+
+struct PesSpec {
+    uint8_t streamId = 0xE0;
+    uint16_t packetLength = 0;
+    uint8_t ptsDtsFlags = 0;          // 2 bits
+    uint64_t pts = 0;
+    int headerDataLength = -1;        // -1: 5 with a PTS, else 0
+};
+
+inline std::vector<uint8_t> MakePesHeader(const PesSpec& spec) {
+    int length = spec.headerDataLength >= 0 ? spec.headerDataLength : (spec.ptsDtsFlags & 2) ? 5 : 0;
+    std::vector<uint8_t> h = {0x00, 0x00, 0x01, spec.streamId, static_cast<uint8_t>(spec.packetLength >> 8),
+                              static_cast<uint8_t>(spec.packetLength), 0x80,
+                              static_cast<uint8_t>(spec.ptsDtsFlags << 6), static_cast<uint8_t>(length)};
+    if (spec.ptsDtsFlags & 2) {
+        uint64_t p = spec.pts;
+        h.push_back(static_cast<uint8_t>(0x21 | ((p >> 29) & 0x0E)));
+        h.push_back(static_cast<uint8_t>(p >> 22));
+        h.push_back(static_cast<uint8_t>(((p >> 14) & 0xFE) | 1));
+        h.push_back(static_cast<uint8_t>(p >> 7));
+        h.push_back(static_cast<uint8_t>(((p << 1) & 0xFE) | 1));
+    }
+    while (static_cast<int>(h.size()) < 9 + length) h.push_back(0xFF);
+    return h;
+}
+
+inline std::vector<uint8_t> Concat(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+}  // namespace kelvane::test

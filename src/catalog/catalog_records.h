@@ -63,11 +63,14 @@ struct SectionBuffer {
     int32_t sectionsParsed = 0;
 };
 
-// The PMT's buffer carries three header fields of the section being assembled.
+// The PMT's buffer carries three header fields of the section being
+// assembled, and the PID it came on: all PMT PIDs share the buffer, and a
+// continuation packet of another PID must not extend the open section.
 struct PmtSectionBuffer : SectionBuffer {
     uint16_t pcrPid = 0;
     uint16_t programInfoLength = 0;
     uint16_t programNumber = 0;
+    uint16_t pid = 0;
 };
 
 }  // namespace kelvane

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "catalog/byte_view.h"
 #include "catalog/catalog_records.h"
 #include "esinfo/video_scan_state.h"
 
@@ -13,6 +14,10 @@ namespace kelvane {
 
 enum ScanMode : uint8_t { ScanLimited = 1, ScanLenient = 2 };
 enum LimitKind : uint8_t { LimitByTime = 1, LimitByBytes = 2 };
+
+// The PSI tables the chunk scanner reassembles (ISO/IEC 13818-1 2.4.4,
+// EN 300 468 5.2.3).
+enum class SectionKind : uint8_t { Pat, Pmt, Sdt };
 
 struct ProgramCatalog {
     static constexpr int32_t kAccumulationCapacity = 512000;
@@ -62,10 +67,42 @@ struct ProgramCatalog {
     // analysed elementary streams); sets scanDone when the catalogue is complete.
     void ScanChunk(const uint8_t* chunk, int32_t length);
 
+    // Feeds the 188-byte packet at chunk[packetOffset] to the section buffer
+    // of kind and parses every section it completes.
+    void AssembleSection(SectionKind kind, const uint8_t* chunk, int32_t packetOffset);
+
+    // Section parsers, each reading the stored bytes of its section buffer.
+    void ParsePat();
+    void ParsePmt();
+    void ParseSdt();
+
+    // Descriptor entries of pmtSection.data from start, length bytes, for
+    // stream; entries that would reach past the stored section are not taken.
+    void ParseTeletextDescriptor(StreamEntry& stream, int32_t start, uint8_t length);
+    void ParseSubtitlingDescriptor(StreamEntry& stream, int32_t start, uint8_t length);
+
+    // Appends the service of one service_descriptor body (EN 300 468 6.2.33).
+    void AddService(ByteView body, uint16_t serviceId);
+
+    // Lookups and copies for the host queries; indices are not checked.
+    StreamEntry* FindStreamByPid(int32_t pid);
+    uint16_t PmtPidOfProgram(int32_t programNumber) const;
+    void CopyStreamDetails(int32_t programIndex, int32_t streamIndex, StreamDetails* details) const;
+    void CopyVideoInfo(int32_t programIndex, int32_t streamIndex, VideoInfo* info) const;
+
     // The stream at (programIndex, streamIndex); indices are not checked.
     StreamEntry& Stream(int32_t programIndex, int32_t streamIndex) {
         return programs[static_cast<size_t>(programIndex)].streams[static_cast<size_t>(streamIndex)];
     }
+    const StreamEntry& Stream(int32_t programIndex, int32_t streamIndex) const {
+        return programs[static_cast<size_t>(programIndex)].streams[static_cast<size_t>(streamIndex)];
+    }
+
+private:
+    SectionBuffer& BufferOf(SectionKind kind);
+    void ParseSection(SectionKind kind);
+    void RoutePacket(const uint8_t* chunk, int32_t packetOffset);
+    bool IsPendingPmtPid(uint16_t pid) const;
 };
 
 }  // namespace kelvane

@@ -1,0 +1,122 @@
+// The catalogue's walk over one scan chunk: first-chunk alignment, the scan
+// limits, and the routing of packets by PID (ISO/IEC 13818-1 2.4.4: PAT on
+// PID 0, PMTs on the PIDs the PAT names; EN 300 468: SDT on PID 0x11).
+#include "catalog/program_catalog.h"
+#include "esinfo/packet_payload.h"
+#include "platform/tick_count.h"
+
+namespace kelvane {
+
+namespace {
+
+constexpr int32_t kTransportPacketSize = 188;
+constexpr uint8_t kSyncByte = 0x47;
+constexpr uint16_t kPatPid = 0x0000;
+constexpr uint16_t kSdtPid = 0x0011;
+constexpr int32_t kMaxExtraBytes = 20;
+constexpr uint32_t kTimeLimitMs = 2500;
+constexpr int64_t kByteLimit = 25000000;
+
+int32_t FindSync(const uint8_t* chunk, int32_t length, int32_t within) {
+    for (int32_t i = 0; i < within && i < length; ++i) {
+        if (chunk[i] == kSyncByte) return i;
+    }
+    return -1;
+}
+
+// Bytes after a 188-byte packet up to the next sync byte, at most 20, and
+// only those inside the chunk.
+int32_t CountExtraBytes(const uint8_t* chunk, int32_t length, int32_t from) {
+    int32_t count = 0;
+    while (count < kMaxExtraBytes && from + count < length && chunk[from + count] != kSyncByte) ++count;
+    return count;
+}
+
+}  // namespace
+
+bool ProgramCatalog::IsPendingPmtPid(uint16_t pid) const {
+    for (const PatEntry& entry : patEntries) {
+        if (entry.pmtPid == pid && entry.programNumber != 0 && !entry.pmtParsed) return true;
+    }
+    return false;
+}
+
+void ProgramCatalog::RoutePacket(const uint8_t* chunk, int32_t packetOffset) {
+    const uint8_t* packet = chunk + packetOffset;
+    const uint16_t pid = static_cast<uint16_t>(((packet[1] & 0x1F) << 8) | packet[2]);
+    if (pid == kSdtPid && !sdtSection.complete) AssembleSection(SectionKind::Sdt, chunk, packetOffset);
+    if (!patSection.complete) {
+        if (pid == kPatPid) AssembleSection(SectionKind::Pat, chunk, packetOffset);
+        return;
+    }
+    if (!pmtSection.complete && IsPendingPmtPid(pid)) AssembleSection(SectionKind::Pmt, chunk, packetOffset);
+
+    bool pending = false;
+    for (size_t p = 0; p < programs.size(); ++p) {
+        std::vector<StreamEntry>& streams = programs[p].streams;
+        for (size_t s = 0; s < streams.size(); ++s) {
+            if (!streams[s].selectedForAnalysis || streams[s].detailsComplete) continue;
+            pending = true;
+            if (streams[s].pid == pid) {
+                ParsePacketPayload(chunk, this, packetOffset, static_cast<int32_t>(p), static_cast<int32_t>(s),
+                                   nullptr);
+            }
+        }
+    }
+    if (pmtSection.complete && !pending) analysisFinished = true;
+}
+
+void ProgramCatalog::ScanChunk(const uint8_t* chunk, int32_t length) {
+    if (stopAtNextChunk) {
+        scanDone = true;
+        return;
+    }
+    if (chunk == nullptr || length <= 0) return;
+    int32_t syncOffset = 0;
+    if (firstChunkPending) {
+        scanStartTick = GetTickCountMs();
+        syncOffset = FindSync(chunk, length, packetSize);
+        // Without any sync byte there is no starting point: the scan ends, in either mode.
+        if (syncOffset < 0) {
+            scanDone = true;
+            return;
+        }
+        if (syncOffset != 0) {
+            if (scanMode != ScanLenient) {
+                scanDone = true;
+                return;
+            }
+            stopAtNextChunk = true;
+        }
+        packetSize += CountExtraBytes(chunk, length, packetSize + syncOffset);
+        if (length % packetSize != 0) {
+            if (scanMode != ScanLenient) {
+                scanDone = true;
+                return;
+            }
+            stopAtNextChunk = true;
+        }
+        firstChunkPending = false;
+    }
+    if (scanMode == ScanLimited) {
+        if (limitKind == LimitByTime && static_cast<uint32_t>(GetTickCountMs() - scanStartTick) > kTimeLimitMs) {
+            scanDone = true;
+            return;
+        }
+        if (limitKind == LimitByBytes) {
+            chunkCount += 1;
+            const int64_t counted = int64_t{chunkLength} * chunkCount;
+            if (counted > kByteLimit || counted > byteLimit) {
+                scanDone = true;
+                return;
+            }
+        }
+    }
+    // A partial packet at the end of the chunk is not examined.
+    for (int32_t offset = syncOffset; length - offset >= kTransportPacketSize; offset += packetSize) {
+        RoutePacket(chunk, offset);
+    }
+    if (!scanDone && patSection.complete && pmtSection.complete && analysisFinished) scanDone = true;
+}
+
+}  // namespace kelvane

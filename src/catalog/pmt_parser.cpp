@@ -1,0 +1,119 @@
+// TS_program_map_section (ISO/IEC 13818-1 2.4.4.8) with the descriptors of
+// its elementary stream loop that the catalogue keeps.
+#include "catalog/program_catalog.h"
+
+namespace kelvane {
+
+namespace {
+
+constexpr uint8_t kIso639LanguageTag = 0x0A;
+constexpr uint8_t kTeletextTag = 0x56;
+constexpr uint8_t kSubtitlingTag = 0x59;
+constexpr uint8_t kAc3Tag = 0x6A;
+constexpr uint16_t kStreamTypeAc3 = 0x81;
+
+bool IsAnalysedStreamType(uint16_t streamType) {
+    switch (streamType) {
+    case 0x01: case 0x02: case 0x03: case 0x04: case 0x11: case 0x1B: case kStreamTypeAc3:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CopyLanguage(uint8_t (&language)[4], ByteView section, int32_t position) {
+    for (int32_t i = 0; i < 3; ++i) language[i] = section.At(position + i);
+    language[3] = 0;
+}
+
+}  // namespace
+
+void ProgramCatalog::ParseTeletextDescriptor(StreamEntry& stream, int32_t start, uint8_t length) {
+    ByteView section(pmtSection.data, pmtSection.filled);
+    // A last entry cut short by the descriptor's length is completed with the
+    // bytes that follow it, as long as they are stored.
+    for (int32_t entry = start; entry < start + length && section.Has(entry, 5); entry += 5) {
+        TeletextEntry teletext{};
+        CopyLanguage(teletext.language, section, entry);
+        teletext.teletextType = section.At(entry + 3) >> 3;
+        teletext.magazineNumber = section.At(entry + 3) & 0x07;
+        teletext.pageNumber = section.At(entry + 4);
+        stream.teletext.push_back(teletext);
+    }
+}
+
+void ProgramCatalog::ParseSubtitlingDescriptor(StreamEntry& stream, int32_t start, uint8_t length) {
+    ByteView section(pmtSection.data, pmtSection.filled);
+    const int32_t entries = (length + 7) / 8;
+    for (int32_t i = 0; i < entries && section.Has(start + i * 8, 8); ++i) {
+        const int32_t entry = start + i * 8;
+        SubtitlingEntry subtitling{};
+        CopyLanguage(subtitling.language, section, entry);
+        subtitling.subtitlingType = section.At(entry + 3);
+        subtitling.compositionPageId = section.U16(entry + 4);
+        subtitling.ancillaryPageId = section.U16(entry + 6);
+        stream.subtitling.push_back(subtitling);
+    }
+}
+
+void ProgramCatalog::ParsePmt() {
+    ByteView section(pmtSection.data, pmtSection.filled);
+    int32_t pos = 0;
+    // program_info descriptors are skipped by their lengths, as far as stored.
+    while (pos < pmtSection.programInfoLength && section.Has(pos, 2)) pos += section.At(pos + 1) + 2;
+    const int32_t overshoot = pos > pmtSection.programInfoLength ? pos - pmtSection.programInfoLength : 0;
+    const int32_t loopEnd = pmtSection.totalLength - 16 + overshoot;
+
+    ProgramEntry program;
+    program.programNumber = pmtSection.programNumber;
+    // An elementary stream entry is taken only when its 5 bytes are stored.
+    while (pos < loopEnd && section.Has(pos, 5)) {
+        StreamEntry stream;
+        stream.streamType = section.At(pos);
+        stream.pid = static_cast<uint16_t>(section.U16(pos + 1) & 0x1FFF);
+        const int32_t descriptorsEnd = pos + 5 + (section.U16(pos + 3) & 0x0FFF);
+        pos += 5;
+        while (pos < descriptorsEnd && section.Has(pos, 2)) {
+            const uint8_t tag = section.At(pos);
+            const uint8_t length = section.At(pos + 1);
+            const int32_t body = pos + 2;
+            switch (tag) {
+            case kIso639LanguageTag:
+                // Only a descriptor that holds a whole code names a language.
+                if (length >= 3 && section.Has(body, 3)) CopyLanguage(stream.language, section, body);
+                break;
+            case kTeletextTag:
+                ParseTeletextDescriptor(stream, body, length);
+                break;
+            case kSubtitlingTag:
+                ParseSubtitlingDescriptor(stream, body, length);
+                break;
+            case kAc3Tag:
+                if (stream.streamType == 6) stream.impliedStreamType = kStreamTypeAc3;
+                break;
+            default:
+                break;
+            }
+            pos += length + 2;
+        }
+        stream.pcrPid = pmtSection.pcrPid;
+        stream.selectedForAnalysis =
+            IsAnalysedStreamType(stream.streamType) || stream.impliedStreamType == kStreamTypeAc3;
+        program.streams.push_back(std::move(stream));
+    }
+    programs.push_back(std::move(program));
+
+    int32_t unparsed = 0;
+    for (PatEntry& entry : patEntries) {
+        if (entry.programNumber == pmtSection.programNumber || entry.programNumber == 0) {
+            entry.pmtParsed = true;
+        } else if (!entry.pmtParsed) {
+            ++unparsed;
+        }
+    }
+    if (unparsed == 0) pmtSection.complete = true;
+    pmtSection.filled = 0;
+    pmtSection.assembling = false;
+}
+
+}  // namespace kelvane

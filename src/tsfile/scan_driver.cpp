@@ -1,0 +1,63 @@
+#include "tsfile/scan_driver.h"
+
+#include <memory>
+
+#include "catalog/program_catalog.h"
+#include "platform/input_file.h"
+#include "tsfile/packet_probe.h"
+
+namespace kelvane {
+
+namespace {
+
+constexpr int32_t kChunkBufferSize = 188000;
+constexpr int32_t kReadLimit = 80000000;
+
+}  // namespace
+
+HRESULT ScanFile(InputFile& file, ProgramCatalog& catalog, int32_t& dataStart, int32_t& packetExtra,
+                 int64_t& readPosition) {
+    // Every scan probes from the start of the file, whatever read last; a
+    // failed stream does not seek and the probe then fails.
+    file.Seek(0, InputFile::SeekFrom::Begin);
+    int32_t foundStart = 0;
+    int32_t foundExtra = 0;
+    if (!ProbePacketSize(file, foundStart, foundExtra)) return E_NO_PACKET_SYNC;
+    dataStart = foundStart;
+    packetExtra = foundExtra;
+
+    const int32_t packetSize = 188 + packetExtra;
+    const int32_t chunkSize = kChunkBufferSize - kChunkBufferSize % packetSize;
+    // The probe has already seen a run of sync bytes at this spacing; the
+    // catalogue's own guess from the first packet's trailing bytes could be
+    // misled by a 0x47 among them (arrival time stamps, Reed-Solomon parity).
+    if (catalog.firstChunkPending) catalog.packetSize = packetSize;
+
+    std::unique_ptr<uint8_t[]> chunk(new uint8_t[kChunkBufferSize]);
+    int32_t requested = 0;
+    HRESULT result = E_FAIL;
+    while (true) {
+        file.Read(chunk.get(), chunkSize);
+        requested += chunkSize;
+        // Every other chunk: skip the stretch of one chunk after each read.
+        if (file.Good()) file.Seek(file.Tell() + chunkSize, InputFile::SeekFrom::Begin);
+        if (!file.Good()) {
+            if (requested > chunkSize) result = E_SCAN_INCOMPLETE;
+            break;
+        }
+        catalog.ScanChunk(chunk.get(), chunkSize);
+        if (catalog.scanDone) {
+            result = S_OK;
+            break;
+        }
+        if (requested > kReadLimit) {
+            result = E_SCAN_INCOMPLETE;
+            break;
+        }
+    }
+    readPosition = dataStart;
+    file.ClearState();
+    return result;
+}
+
+}  // namespace kelvane

@@ -91,6 +91,9 @@ static const GUID IID_IClassFactory KELVANE_MAYBE_UNUSED =
 /* GetNextSubtitle: 3000 ms passed without a decoded subtitle PES packet;
  * calling again continues where the call stopped. */
 #define E_TIME_BUDGET_EXCEEDED ((HRESULT)0xA0000005L)
+/* OpenFile: the path has 261 characters or more; nothing was changed.
+ * HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE). */
+#define E_PATH_TOO_LONG ((HRESULT)0x800700CEL)
 
 /* Decoder results that GetNextSubtitle returns as its result. */
 #define KELVANE_END_OF_DISPLAY_SET ((HRESULT)0)

@@ -1,0 +1,33 @@
+#include "tsfile/open_file.h"
+
+#include "platform/input_file.h"
+
+namespace kelvane {
+
+HRESULT OpenTransportFile(const wchar_t* path, wchar_t (&storedPath)[kPathCapacity],
+                          InputFile& file, int64_t& fileSize) {
+    // A null path is treated like an empty one.
+    if (path == nullptr || path[0] == L'\0') {
+        return E_FAIL;
+    }
+    int32_t length = 0;
+    while (length < kPathCapacity && path[length] != L'\0') {
+        ++length;
+    }
+    if (length >= kPathCapacity) {
+        return E_PATH_TOO_LONG;
+    }
+    for (int32_t i = 0; i <= length; ++i) {
+        storedPath[i] = path[i];
+    }
+    if (!InputFile::CanOpenForReading(storedPath)) {
+        return E_FAIL;
+    }
+    file.Open(storedPath);
+    file.Seek(0, InputFile::SeekFrom::End);
+    fileSize = file.Failed() ? -1 : file.Tell();
+    file.Seek(0, InputFile::SeekFrom::Begin);
+    return S_OK;
+}
+
+}  // namespace kelvane

@@ -64,6 +64,8 @@ public:
         int64_t left = (int64_t{size_} - byteIndex) * 8 - bitIndex;
         return left > 0 ? left : 0;
     }
+    // True once the cursor has read or skipped bits beyond the end of the data.
+    bool PastEnd() const { return byteIndex > size_ || (byteIndex == size_ && bitIndex != 0); }
     const uint8_t* Data() const { return data_; }
     int32_t Size() const { return size_; }
 

@@ -1,9 +1,33 @@
 #include "esinfo/analysers.h"
+#include "esinfo/analysis_target.h"
+#include "esinfo/bit_reader.h"
+#include "esinfo/latm_config.h"
 
 namespace kelvane {
 
-HRESULT AnalyseLatm(ProgramCatalog*, const uint8_t*, int32_t, int32_t, int32_t, int32_t) {
-    return E_FAIL;
+namespace {
+
+// AudioSyncStream header: 11-bit syncword 0x2B7, 13-bit audioMuxLengthBytes.
+constexpr int32_t kSyncHeaderSize = 3;
+
+}  // namespace
+
+HRESULT AnalyseLatm(ProgramCatalog* catalog, const uint8_t* data, int32_t start, int32_t programIndex,
+                    int32_t streamIndex, int32_t end) {
+    StreamEntry* stream = AnalysedStream(catalog, programIndex, streamIndex);
+    if (stream == nullptr || stream->detailsComplete) return E_FAIL;
+    if (start < 0 || end - start <= kSyncHeaderSize) return E_FAIL;
+    if (data[start] != 0x56 || (data[start + 1] & 0xE0) != 0xE0) return E_FAIL;
+    int32_t element = start + kSyncHeaderSize;
+    if ((data[element] & 0x80) != 0) return E_FAIL;  // useSameStreamMux
+    BitReader reader(data, end, element, 1);
+    AudioInfo audio = stream->audio;
+    // A configuration that runs past the end of the data is not taken.
+    if (!ParseStreamMuxConfig(reader, audio) || reader.PastEnd()) return E_FAIL;
+    stream->audio = audio;
+    if (audio.sampleRate == 0) return E_FAIL;
+    stream->detailsComplete = true;
+    return S_OK;
 }
 
 }  // namespace kelvane

@@ -2,9 +2,9 @@
 
 #include "catalog/program_catalog.h"
 #include "esinfo/analysers.h"
+#include "esinfo/analysis_target.h"
 #include "esinfo/pes_header.h"
 #include "esinfo/video_accumulation.h"
-#include "esinfo/video_scan_state.h"
 
 namespace kelvane {
 
@@ -34,12 +34,6 @@ HRESULT ParseHeaderMode(const uint8_t* packet, int32_t packetOffset, PesHeaderIn
     return S_OK;
 }
 
-// Video analysis state exists only for the first 20 programs and their
-// first 50 streams; other video streams are not analysed.
-bool HasVideoScanState(int32_t programIndex, int32_t streamIndex) {
-    return programIndex < kVideoStatePrograms && streamIndex < kVideoStateStreams;
-}
-
 void DispatchPesStart(ProgramCatalog& catalog, StreamEntry& stream, const uint8_t* buffer, int32_t payloadStart,
                       int32_t packetEnd, int32_t programIndex, int32_t streamIndex) {
     if (stream.streamType == 6 && stream.impliedStreamType == kStreamTypeAc3) stream.streamType = kStreamTypeAc3;
@@ -57,25 +51,26 @@ void DispatchPesStart(ProgramCatalog& catalog, StreamEntry& stream, const uint8_
     default:
         break;
     }
+    // Video analysis state exists only for the first 20 programs and their
+    // first 50 streams; other video streams are not analysed.
     VideoKind kind;
-    if (FindVideoKind(catalog, stream.streamType, &kind) && HasVideoScanState(programIndex, streamIndex))
+    if (FindVideoKind(catalog, stream.streamType, &kind) && AnalysedVideoState(&catalog, programIndex, streamIndex))
         AnalyseVideoPesStart(catalog, kind, buffer, payloadStart, packetEnd, programIndex, streamIndex);
 }
 
 HRESULT ParseAnalysisMode(const uint8_t* buffer, ProgramCatalog& catalog, int32_t packetOffset,
                           int32_t programIndex, int32_t streamIndex) {
     // A stream position outside the catalogue is not analysed.
-    if (programIndex < 0 || streamIndex < 0 || static_cast<size_t>(programIndex) >= catalog.programs.size() ||
-        static_cast<size_t>(streamIndex) >= catalog.programs[static_cast<size_t>(programIndex)].streams.size())
-        return E_FAIL;
+    StreamEntry* entry = AnalysedStream(&catalog, programIndex, streamIndex);
+    if (entry == nullptr) return E_FAIL;
     const uint8_t* packet = buffer + packetOffset;
     int32_t packetEnd = packetOffset + kTransportPacketSize;
     TransportPayload payload = ReadTransportPayload(packet);
     if (!payload.present) return E_FAIL;
-    StreamEntry& stream = catalog.Stream(programIndex, streamIndex);
+    StreamEntry& stream = *entry;
     if (!payload.unitStart) {
         VideoKind kind;
-        if (FindVideoKind(catalog, stream.streamType, &kind) && HasVideoScanState(programIndex, streamIndex))
+        if (FindVideoKind(catalog, stream.streamType, &kind) && AnalysedVideoState(&catalog, programIndex, streamIndex))
             AppendVideoPayload(kind, buffer, packetOffset + payload.start, packetEnd);
         return S_OK;
     }

@@ -1,0 +1,45 @@
+// The catalogue of one transport stream as the host reads it through the
+// query methods of IKelvane.
+#pragma once
+
+#include <kelvane/kelvane.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace kelvane::cli {
+
+struct StreamRecord {
+    uint16_t pid = 0;
+    int32_t streamType = 0;
+    StreamDetails details{};
+    std::vector<SubtitlingEntry> subtitling;
+    std::vector<TeletextEntry> teletext;
+    std::optional<VideoInfo> video;
+    std::optional<AudioInfo> audio;
+};
+
+struct ProgramRecord {
+    uint16_t programNumber = 0;
+    uint16_t pmtPid = 0;
+    std::vector<StreamRecord> streams;
+};
+
+struct ServiceRecord {
+    uint16_t serviceId = 0;
+    std::array<uint8_t, 100> providerName{};
+    std::array<uint8_t, 100> serviceName{};
+};
+
+struct Catalogue {
+    HRESULT scanResult = S_OK;
+    std::vector<ProgramRecord> programs;
+    std::vector<ServiceRecord> services;
+};
+
+// The service whose service_id equals the program number, if any.
+const ServiceRecord* FindService(const Catalogue& catalogue, uint16_t programNumber);
+
+}  // namespace kelvane::cli

@@ -1,0 +1,109 @@
+#include "contact_sheet.h"
+
+#include <cstdio>
+
+namespace kelvane::cli {
+
+namespace {
+
+const char* const kSheetHead = R"(<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<title>%TITLE%</title>
+<style>
+body { font-family: sans-serif; margin: 1em; background: #f4f4f4; color: #222; }
+h1 { font-size: 1.3em; }
+h2 { font-size: 1.1em; margin-top: 1.5em; }
+.pages { display: flex; flex-wrap: wrap; gap: 1em; }
+figure { margin: 0; padding: 0.5em; background: #fff; border: 1px solid #ccc; }
+.checker { display: inline-block; line-height: 0;
+  background-color: #fff;
+  background-image: linear-gradient(45deg, #bbb 25%, transparent 25%, transparent 75%, #bbb 75%),
+                    linear-gradient(45deg, #bbb 25%, transparent 25%, transparent 75%, #bbb 75%);
+  background-size: 16px 16px; background-position: 0 0, 8px 8px; }
+figcaption { font-size: 0.85em; margin-top: 0.4em; }
+</style>
+</head>
+<body>
+<h1>%TITLE%</h1>
+)";
+
+std::string Replace(std::string text, const std::string& marker, const std::string& value)
+{
+    for (size_t pos = text.find(marker); pos != std::string::npos;
+         pos = text.find(marker, pos + value.size()))
+        text.replace(pos, marker.size(), value);
+    return text;
+}
+
+std::string PidText(uint32_t pid)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%04X", pid);
+    return text;
+}
+
+std::string Figure(const PageRecord& page)
+{
+    std::string file = HtmlEscape(page.file);
+    char duration[32];
+    std::snprintf(duration, sizeof duration, "%.3f s",
+                  static_cast<double>(page.endMs - page.startMs) / 1000.0);
+    return "<figure><div class=\"checker\"><img src=\"" + file + "\" width=\"" +
+           std::to_string(page.box.width) + "\" height=\"" + std::to_string(page.box.height) +
+           "\" alt=\"page " + std::to_string(page.number) + "\"></div>\n<figcaption>#" +
+           std::to_string(page.number) + " " + ClockTime(page.startMs) + " &ndash; " +
+           ClockTime(page.endMs) + " (" + duration + "), at " + std::to_string(page.box.x) + "," +
+           std::to_string(page.box.y) + ", <a href=\"" + file + "\">" + file +
+           "</a></figcaption></figure>\n";
+}
+
+}  // namespace
+
+std::string HtmlEscape(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string ClockTime(int64_t ms)
+{
+    const char* sign = ms < 0 ? "-" : "";
+    int64_t value = ms < 0 ? -ms : ms;
+    char text[48];
+    std::snprintf(text, sizeof text, "%s%lld:%02lld:%02lld.%03lld", sign,
+                  static_cast<long long>(value / 3600000), static_cast<long long>(value / 60000 % 60),
+                  static_cast<long long>(value / 1000 % 60), static_cast<long long>(value % 1000));
+    return text;
+}
+
+std::string ContactSheetHtml(const std::string& title, const std::vector<SheetStream>& streams)
+{
+    std::string out = Replace(kSheetHead, "%TITLE%", HtmlEscape(title));
+    for (const SheetStream& stream : streams) {
+        const std::vector<PageRecord>& pages = stream.timeline->Pages();
+        out += "<h2>PID " + PidText(stream.timeline->Pid());
+        if (!stream.language.empty())
+            out += " [" + HtmlEscape(stream.language) + "]";
+        out += ": " + std::to_string(pages.size()) + (pages.size() == 1 ? " page" : " pages") +
+               "</h2>\n<div class=\"pages\">\n";
+        for (const PageRecord& page : pages)
+            out += Figure(page);
+        out += "</div>\n";
+    }
+    out += "</body>\n</html>\n";
+    return out;
+}
+
+}  // namespace kelvane::cli

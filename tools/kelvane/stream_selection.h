@@ -1,0 +1,29 @@
+// Which DVB subtitle streams `kelvane extract` registers.
+#pragma once
+
+#include "catalogue.h"
+
+#include <string>
+#include <vector>
+
+namespace kelvane::cli {
+
+struct SelectedStream {
+    uint16_t pid = 0;
+    std::string language;  // of the stream's first subtitling entry, else of the stream
+};
+
+// A PID given as decimal ("259") or hexadecimal ("0x103"), 0 to 8191.
+// Throws CliError for anything else.
+uint16_t ParsePid(const std::string& text);
+
+// The DVB subtitle streams of the catalogue (stream type 6 with subtitling
+// entries; each PID once, in catalogue order), limited to `pids` when it is
+// not empty and to those whose language is `language` when that is not
+// empty. Throws CliError when a given PID is not a DVB subtitle stream or
+// when nothing is left to extract.
+std::vector<SelectedStream> SelectStreams(const Catalogue& catalogue,
+                                          const std::vector<uint16_t>& pids,
+                                          const std::string& language);
+
+}  // namespace kelvane::cli

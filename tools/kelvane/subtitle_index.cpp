@@ -1,0 +1,44 @@
+#include "subtitle_index.h"
+
+namespace kelvane::cli {
+
+nlohmann::json IndexJson(const PageTimeline& timeline, const std::string& language)
+{
+    nlohmann::json pages = nlohmann::json::array();
+    for (const PageRecord& page : timeline.Pages()) {
+        pages.push_back({
+            {"number", page.number},
+            {"pid", page.pid},
+            {"start_ms", page.startMs},
+            {"end_ms", page.endMs},
+            {"page_time_out", page.pageTimeOut},
+            {"x", page.box.x},
+            {"y", page.box.y},
+            {"width", page.box.width},
+            {"height", page.box.height},
+            {"file", page.file},
+        });
+    }
+    return {
+        {"pid", timeline.Pid()},
+        {"language", language.empty() ? nlohmann::json(nullptr) : nlohmann::json(language)},
+        {"pages", pages},
+    };
+}
+
+std::string IndexCsv(const PageTimeline& timeline)
+{
+    // File names are made by this host (letters, digits, '_' and '.'), so no
+    // field needs quoting.
+    std::string out = "number,pid,start_ms,end_ms,page_time_out,x,y,width,height,file\n";
+    for (const PageRecord& page : timeline.Pages()) {
+        out += std::to_string(page.number) + "," + std::to_string(page.pid) + "," +
+               std::to_string(page.startMs) + "," + std::to_string(page.endMs) + "," +
+               std::to_string(page.pageTimeOut) + "," + std::to_string(page.box.x) + "," +
+               std::to_string(page.box.y) + "," + std::to_string(page.box.width) + "," +
+               std::to_string(page.box.height) + "," + page.file + "\n";
+    }
+    return out;
+}
+
+}  // namespace kelvane::cli

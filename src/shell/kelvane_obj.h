@@ -1,0 +1,80 @@
+// CKelvaneObj: the extractor object behind IKelvane. It owns everything of
+// one transport stream file: the input file, the program catalogue and the
+// registered subtitle streams, and serialises every call through its lock.
+#pragma once
+
+// The C view of kelvane.h first, before any header that includes it too.
+#include "shell/c_view.h"
+
+#include <cstdint>
+#include <memory>
+
+#include "catalog/program_catalog.h"
+#include "platform/input_file.h"
+#include "platform/object_lock.h"
+#include "shell/com_header.h"
+#include "tsfile/open_file.h"
+
+namespace kelvane {
+
+struct CKelvaneObj : ComHeader {
+    int32_t dataStart = 0;
+    int32_t packetExtra = 0;
+    int64_t readPosition = 0;
+    int64_t fileSize = 0;
+    ObjectLock lock;
+    InputFile file;
+    wchar_t path[kPathCapacity] = {};
+    // subtitleChannels, the registered subtitle streams, come here; they are
+    // freed in the destructor before the catalogue.
+    std::unique_ptr<ProgramCatalog> catalog;
+
+    CKelvaneObj();
+    ~CKelvaneObj();
+    CKelvaneObj(const CKelvaneObj&) = delete;
+    CKelvaneObj& operator=(const CKelvaneObj&) = delete;
+
+    // The object behind an IKelvane pointer that this module handed out.
+    static CKelvaneObj* From(IKelvane* self) {
+        return static_cast<CKelvaneObj*>(reinterpret_cast<ComHeader*>(self));
+    }
+    IKelvane* Interface() { return reinterpret_cast<IKelvane*>(static_cast<ComHeader*>(this)); }
+
+    // Slots 3 to 18, each run with the lock held by the method table.
+    HRESULT ScanFile();
+    HRESULT GetNextSubtitle(uint32_t* pid, void* ignored1, void* ignored2, int32_t* timeMs,
+                            uint8_t* pageTimeOut, uint32_t* pageCleared, uint32_t** bitmap,
+                            int32_t* width, int32_t* height, int32_t* progress);
+    HRESULT OpenFile(const wchar_t* newPath);
+    HRESULT Rewind();
+    HRESULT AddSubtitleStream(int32_t pid, int32_t tag, int32_t greyscale);
+    HRESULT GetStreamDetails(int32_t program, int32_t stream, StreamDetails* details) const;
+    HRESULT GetProgramCount(int32_t* count) const;
+    HRESULT GetStreamCount(int32_t program, int32_t* count) const;
+    HRESULT GetSubtitlingEntry(int32_t program, int32_t stream, int32_t entry,
+                               SubtitlingEntry* out) const;
+    HRESULT GetTeletextEntry(int32_t program, int32_t stream, int32_t entry, TeletextEntry* out) const;
+    HRESULT GetVideoInfo(int32_t program, int32_t stream, VideoInfo* out) const;
+    HRESULT GetAudioInfo(int32_t program, int32_t stream, AudioInfo* out) const;
+    HRESULT GetProgramInfo(int32_t program, uint16_t* programNumber, uint16_t* pmtPid) const;
+    HRESULT GetStreamInfo(int32_t program, int32_t stream, uint16_t* pid, int32_t* streamType) const;
+    HRESULT GetServiceCount(int32_t* count) const;
+    HRESULT GetServiceInfo(int32_t service, uint8_t* providerName, uint8_t* serviceName,
+                           uint16_t* serviceId) const;
+
+private:
+    bool HasStream(int32_t program, int32_t stream) const;
+};
+
+// IUnknown of the object; no lock is taken.
+HRESULT KELVANE_STDCALL ObjectQueryInterface(IKelvane* self, const IID* riid, void** ppv);
+ULONG KELVANE_STDCALL ObjectRelease(IKelvane* self);
+
+// The IKelvane method table of every object.
+extern const IKelvaneVtbl kelvaneMethods;
+
+// CreateInstance without an outer object: a new extractor queried for riid.
+// A new object that the query refuses is destroyed at once.
+HRESULT CreateKelvaneObject(const IID* riid, void** ppv);
+
+}  // namespace kelvane

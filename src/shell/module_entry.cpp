@@ -1,0 +1,15 @@
+// The two functions the library exports; everything else stays inside.
+#include "shell/kelvane_factory.h"
+
+#if defined(_WIN32)
+#define KELVANE_EXPORT
+#else
+#define KELVANE_EXPORT __attribute__((visibility("default")))
+#endif
+
+extern "C" KELVANE_EXPORT HRESULT KELVANE_STDCALL DllGetClassObject(const CLSID* rclsid, const IID* riid,
+                                                                    void** ppv) {
+    return kelvane::GetKelvaneClassObject(rclsid, riid, ppv);
+}
+
+extern "C" KELVANE_EXPORT HRESULT KELVANE_STDCALL DllCanUnloadNow() { return kelvane::CanUnloadKelvane(); }

@@ -1,0 +1,17 @@
+#include "shell/module_lock.h"
+
+#include "platform/atomic_count.h"
+
+namespace kelvane {
+
+namespace {
+volatile int32_t moduleLockCount = 0;
+}  // namespace
+
+void LockModule() { InterlockedIncrementCount(&moduleLockCount); }
+
+void UnlockModule() { InterlockedDecrementCount(&moduleLockCount); }
+
+int32_t ModuleLockCount() { return __atomic_load_n(&moduleLockCount, __ATOMIC_SEQ_CST); }
+
+}  // namespace kelvane

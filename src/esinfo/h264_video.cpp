@@ -1,9 +1,82 @@
+#include "esinfo/h264_video.h"
+
 #include "esinfo/analysers.h"
+#include "esinfo/analysis_target.h"
 
 namespace kelvane {
 
-HRESULT AnalyseH264Video(ProgramCatalog*, const uint8_t*, int32_t, int32_t, int32_t, int32_t) {
-    return E_FAIL;
+namespace {
+
+constexpr uint8_t kNalSei = 6;
+constexpr uint8_t kNalSps = 7;
+// Data longer than one packet's payload ends with a whole NAL unit.
+constexpr int32_t kPacketPayloadSize = 184;
+
+}  // namespace
+
+bool FindStartCode(const uint8_t* data, int32_t from, int32_t end, int32_t* next, int32_t* length) {
+    for (int32_t at = from < 0 ? 0 : from; at < end - 4; ++at) {
+        if (data[at] != 0 || data[at + 1] != 0) continue;
+        if (data[at + 2] == 1) {
+            *next = at + 3;
+            *length = 3;
+            return true;
+        }
+        if (data[at + 2] == 0 && data[at + 3] == 1) {
+            *next = at + 4;
+            *length = 4;
+            return true;
+        }
+    }
+    return false;
+}
+
+int32_t UnescapeNal(const uint8_t* nal, int32_t length, uint8_t* out, int32_t capacity) {
+    int32_t kept = 0;
+    int32_t i = 0;
+    while (i < length && kept < capacity) {
+        if (length - i >= 3 && nal[i] == 0 && nal[i + 1] == 0 && nal[i + 2] == 3) {
+            out[kept++] = 0;
+            if (kept < capacity) out[kept++] = 0;
+            i += 3;
+            continue;
+        }
+        out[kept++] = nal[i++];
+    }
+    return kept;
+}
+
+HRESULT AnalyseH264Video(ProgramCatalog* catalog, const uint8_t* data, int32_t start, int32_t programIndex,
+                         int32_t streamIndex, int32_t end) {
+    HRESULT result = E_FAIL;
+    VideoScanState* state = AnalysedVideoState(catalog, programIndex, streamIndex);
+    if (state == nullptr || data == nullptr || start < 0) return result;
+    StreamEntry& stream = catalog->Stream(programIndex, streamIndex);
+    int32_t cur = 0;
+    int32_t startCodeLength = 0;
+    if (!FindStartCode(data, start, end, &cur, &startCodeLength)) return result;
+    bool first = true;
+    while (true) {
+        int32_t next = 0;
+        bool found = FindStartCode(data, first ? cur : cur + 3, end, &next, &startCodeLength);
+        first = false;
+        int32_t length = found ? next - cur - startCodeLength : end - start > kPacketPayloadSize ? end - cur : 0;
+        if (length > 0) {
+            int32_t nalLength =
+                UnescapeNal(data + cur, length, catalog->nalBuffer.get(), ProgramCatalog::kNalBufferCapacity);
+            uint8_t type = data[cur] & 0x1F;
+            if (type == kNalSps) {
+                if (!state->spsSummaryStored) ParseSps(*catalog, stream, *state, nalLength);
+                result = S_OK;
+            } else if (type == kNalSei) {
+                ParseSei(*catalog, stream, *state, nalLength);
+            }
+        }
+        if (!found) break;
+        cur = next;
+        if (end - cur <= 3) break;
+    }
+    return result;
 }
 
 }  // namespace kelvane

@@ -15,11 +15,14 @@ struct VideoScanState {
     bool picTimingSnapshotTaken = false; // H.264: a pic_timing payload went into picTimingSnapshot
 };
 
-// Flags of the last H.264 SPS parsed, needed to read pic_timing.
+// Flags of the last H.264 SPS parsed, needed to read pic_timing, with the
+// HRD's lengths of the cpb_removal_delay and dpb_output_delay fields.
 struct SpsSummary {
     bool nalHrdPresent = false;
     bool vclHrdPresent = false;
     bool picStructPresent = false;
+    uint8_t cpbRemovalDelayLength = 0;
+    uint8_t dpbOutputDelayLength = 0;
 };
 
 constexpr int kVideoStatePrograms = 20;

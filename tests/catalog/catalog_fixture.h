@@ -1,0 +1,59 @@
+// Helpers of the catalogue tests: a catalogue set up as the extractor sets
+// it up, and ways to feed it transport packets built with the test writer.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "catalog/program_catalog.h"
+#include "support/ts_writer.h"
+
+namespace kelvane::test {
+
+inline std::unique_ptr<ProgramCatalog> ExtractorCatalog() {
+    auto catalog = std::make_unique<ProgramCatalog>();
+    catalog->scanMode = ScanLenient;
+    catalog->limitKind = LimitByBytes;
+    return catalog;
+}
+
+// The writer's bytes as one chunk.
+inline void ScanAll(ProgramCatalog& catalog, const TsWriter& ts) {
+    catalog.ScanChunk(ts.bytes().data(), static_cast<int32_t>(ts.bytes().size()));
+}
+
+// Feeds each 188-byte packet of ts to one table kind's assembly, each from a
+// buffer of exactly 188 bytes so that a read past the packet is caught.
+inline void AssembleAll(ProgramCatalog& catalog, SectionKind kind, const TsWriter& ts) {
+    const std::vector<uint8_t>& bytes = ts.bytes();
+    for (size_t at = 0; at + 188 <= bytes.size(); at += 188) {
+        std::vector<uint8_t> packet(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + 188));
+        catalog.AssembleSection(kind, packet.data(), 0);
+    }
+}
+
+// One 188-byte packet: header with pid and payload_unit_start_indicator,
+// adaptation_field_control 01, payload, 0xFF after it.
+inline Bytes PsiPacket(uint16_t pid, bool unitStart, const Bytes& payload) {
+    Bytes packet(188, 0xFF);
+    packet[0] = 0x47;
+    packet[1] = static_cast<uint8_t>((unitStart ? 0x40 : 0x00) | ((pid >> 8) & 0x1F));
+    packet[2] = static_cast<uint8_t>(pid & 0xFF);
+    packet[3] = 0x10;
+    std::memcpy(packet.data() + 4, payload.data(), payload.size() < 184 ? payload.size() : 184);
+    return packet;
+}
+
+inline Bytes Cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+inline Bytes Slice(const Bytes& bytes, size_t from, size_t count) {
+    return Bytes(bytes.begin() + static_cast<long>(from), bytes.begin() + static_cast<long>(from + count));
+}
+
+}  // namespace kelvane::test

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "shell_test_support.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "shell/kelvane_factory.h"
+#include "shell/module_lock.h"
+
+namespace kelvane {
+namespace {
+
+using test::HeldObject;
+
+ptrdiff_t OffsetOfRefCount(const ComHeader& header) {
+    return reinterpret_cast<const volatile char*>(&header.refCount) -
+           reinterpret_cast<const volatile char*>(&header);
+}
+
+TEST(KelvaneObj, IsConstructedAsTheExtractorNeedsIt) {
+    HeldObject object;
+    ASSERT_NE(object.get(), nullptr);
+    const CKelvaneObj& inner = object.inner();
+    EXPECT_EQ(inner.refCount, 1);
+    EXPECT_EQ(inner.dataStart, 0);
+    EXPECT_EQ(inner.packetExtra, 0);
+    EXPECT_EQ(inner.readPosition, 0);
+    EXPECT_EQ(inner.fileSize, 0);
+    EXPECT_FALSE(inner.file.IsOpen());
+    ASSERT_NE(inner.catalog, nullptr);
+    EXPECT_EQ(inner.catalog->scanMode, ScanLenient);
+    EXPECT_EQ(inner.catalog->limitKind, LimitByBytes);
+    EXPECT_EQ(static_cast<const void*>(object->lpVtbl), static_cast<const void*>(&kelvaneMethods));
+}
+
+// The shared AddRef reads the count right after the method-table pointer
+// of either class, and both method tables hold that one function.
+TEST(KelvaneObj, SharesOneAddRefWithTheFactory) {
+    HeldObject object;
+    CKelvaneFactory factory;
+    EXPECT_EQ(OffsetOfRefCount(object.inner()), static_cast<ptrdiff_t>(sizeof(void*)));
+    EXPECT_EQ(OffsetOfRefCount(factory), static_cast<ptrdiff_t>(sizeof(void*)));
+    EXPECT_EQ(reinterpret_cast<const ComHeader*>(object.get()), static_cast<const ComHeader*>(&object.inner()));
+    const auto* factorySlots = static_cast<const CKelvaneFactoryVtbl*>(factory.lpVtbl);
+    EXPECT_EQ(reinterpret_cast<void (*)()>(factorySlots->AddRef),
+              reinterpret_cast<void (*)()>(object.slots().AddRef));
+    EXPECT_EQ(factorySlots->AddRef(&factory), 1u);
+    EXPECT_EQ(object.slots().AddRef(object.get()), 2u);
+    EXPECT_EQ(object.slots().Release(object.get()), 1u);
+}
+
+TEST(KelvaneObj, ModuleLockCountFollowsLiveObjects) {
+    const int32_t before = ModuleLockCount();
+    {
+        HeldObject one;
+        HeldObject two;
+        EXPECT_EQ(ModuleLockCount(), before + 2);
+        EXPECT_EQ(CanUnloadKelvane(), S_FALSE);
+    }
+    EXPECT_EQ(ModuleLockCount(), before);
+}
+
+TEST(KelvaneObj, ReferenceCountsSurviveManyThreads) {
+    HeldObject object;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20000; ++i) {
+                object.slots().AddRef(object.get());
+                object.slots().Release(object.get());
+            }
+        });
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    EXPECT_EQ(object.inner().refCount, 1);
+}
+
+// A call made while another call holds the object's lock waits for it.
+TEST(KelvaneObj, LockedSlotsWaitForTheObjectLock) {
+    HeldObject object;
+    std::atomic<bool> answered{false};
+    int32_t count = -1;
+    object.inner().lock.Enter();
+    std::thread other([&] {
+        object.slots().GetProgramCount(object.get(), &count);
+        answered = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_FALSE(answered);
+    object.inner().lock.Leave();
+    other.join();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(count, 0);
+}
+
+TEST(KelvaneObj, QueryInterfaceAnswersOnlyItsOwnInterfaces) {
+    HeldObject object;
+    struct Case {
+        const IID* iid;
+        HRESULT result;
+    };
+    const IID other = {0x12345678, 0x1, 0x2, {1, 2, 3, 4, 5, 6, 7, 8}};
+    int sentinel = 0;
+    const Case cases[] = {
+        {&IID_IUnknown, S_OK}, {&IID_IKelvane, S_OK}, {&IID_IClassFactory, E_NOINTERFACE},
+        {&CLSID_Kelvane, E_NOINTERFACE}, {&other, E_NOINTERFACE}, {nullptr, E_NOINTERFACE},
+    };
+    for (const Case& c : cases) {
+        void* out = &sentinel;
+        EXPECT_EQ(object.slots().QueryInterface(object.get(), c.iid, &out), c.result);
+        if (c.result == S_OK) {
+            EXPECT_EQ(out, object.get());
+            EXPECT_EQ(object.slots().Release(object.get()), 1u);
+        } else {
+            EXPECT_EQ(out, nullptr);
+        }
+    }
+    EXPECT_EQ(object.slots().QueryInterface(object.get(), &IID_IKelvane, nullptr), E_POINTER);
+    EXPECT_EQ(object.inner().refCount, 1);
+}
+
+TEST(KelvaneObj, OpenFileGoesThroughTheLockedSlot) {
+    HeldObject object;
+    EXPECT_EQ(object.slots().OpenFile(object.get(), L""), E_FAIL);
+    EXPECT_EQ(object.slots().OpenFile(object.get(), L"/tmp/kelvane-no-such-file.ts"), E_FAIL);
+    EXPECT_EQ(object.inner().fileSize, 0);
+}
+
+}  // namespace
+}  // namespace kelvane

@@ -1,0 +1,37 @@
+// The two commands of the kelvane host, on an extractor object that the
+// caller created. Each returns the process exit code, writes its report to
+// `out` and warnings to `err`, and throws CliError for a failure.
+#pragma once
+
+#include <kelvane/kelvane.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace kelvane::cli {
+
+struct InfoOptions {
+    std::string file;
+    bool json = false;
+};
+
+struct ExtractOptions {
+    std::string file;
+    std::vector<std::string> pids;
+    std::string language;
+    std::string directory = "out";
+    bool greyscale = false;
+    bool quiet = false;
+    bool force = false;
+};
+
+int RunInfo(IKelvane& extractor, const InfoOptions& options, FILE* out, FILE* err);
+int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FILE* err);
+
+// OpenFile and ScanFile. Returns S_OK or E_SCAN_INCOMPLETE (after a warning
+// on `err`); throws CliError for a file that cannot be opened or is not a
+// transport stream.
+HRESULT OpenAndScan(IKelvane& extractor, const std::string& file, FILE* err);
+
+}  // namespace kelvane::cli

@@ -1,0 +1,63 @@
+// kelvane: lists what an MPEG transport stream recording carries and
+// extracts its DVB subtitles as images, through KelvaneLib.
+#include "cli_error.h"
+#include "commands.h"
+#include "kelvane_module.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+using namespace kelvane::cli;
+
+constexpr int kFailureExit = 1;
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    CLI::App app{"kelvane: DVB subtitles out of MPEG transport stream files"};
+    app.set_version_flag("--version", "kelvane 0.1.0");
+    app.require_subcommand(1);
+
+    InfoOptions info;
+    CLI::App* infoCommand = app.add_subcommand("info", "Show the programs, services and streams");
+    infoCommand->add_option("FILE", info.file, "Transport stream file")->required();
+    infoCommand->add_flag("--json", info.json, "Print JSON with the raw values");
+
+    ExtractOptions extract;
+    CLI::App* extractCommand =
+        app.add_subcommand("extract", "Write the DVB subtitle pages as PNG images with an index");
+    extractCommand->add_option("FILE", extract.file, "Transport stream file")->required();
+    extractCommand->add_option("-p,--pid", extract.pids,
+                               "PID of a DVB subtitle stream (decimal or 0x hex); repeatable; "
+                               "default all");
+    extractCommand->add_option("-l,--language", extract.language,
+                               "Only streams of this ISO 639 language code");
+    extractCommand->add_option("-o,--output", extract.directory, "Output directory")
+        ->capture_default_str();
+    extractCommand->add_flag("--greyscale", extract.greyscale, "Grey pages instead of colour");
+    extractCommand->add_flag("--quiet", extract.quiet, "No progress bar and no summary");
+    extractCommand->add_flag("--force", extract.force, "Overwrite existing files in the directory");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error);
+    }
+
+    try {
+        ExtractorHandle extractor = CreateExtractor();
+        if (infoCommand->parsed())
+            return RunInfo(*extractor, info, stdout, stderr);
+        return RunExtract(*extractor, extract, stdout, stderr);
+    } catch (const CliError& error) {
+        std::fprintf(stderr, "kelvane: error: %s\n", error.what());
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "kelvane: error: %s\n", error.what());
+    }
+    return kFailureExit;
+}

@@ -1,0 +1,119 @@
+#include "subtitle_extraction.h"
+
+#include "cli_error.h"
+#include "info_report.h"
+#include "output_directory.h"
+
+#include <cstdio>
+
+namespace kelvane::cli {
+
+namespace {
+
+// What one GetNextSubtitle call handed over.
+struct Delivery {
+    uint32_t pid = 0;
+    int32_t timeMs = 0;
+    uint8_t pageTimeOut = 0;
+    uint32_t pageCleared = 1;
+    uint32_t* bitmap = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t progress = 0;
+};
+
+std::string PidText(uint32_t pid)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%04X", pid);
+    return text;
+}
+
+class Pump {
+public:
+    Pump(IKelvane& extractor, const std::vector<SelectedStream>& streams,
+         const ExtractSettings& settings, ProgressBar& progress)
+        : extractor_(extractor), settings_(settings), progress_(progress),
+          pageTimeOuts_(streams.size(), 0)
+    {
+        for (const SelectedStream& stream : streams)
+            timelines_.emplace_back(stream.pid);
+    }
+
+    std::vector<PageTimeline> Run()
+    {
+        for (size_t i = 0; i < timelines_.size(); ++i) {
+            uint32_t pid = timelines_[i].Pid();
+            HRESULT hr = extractor_.AddSubtitleStream(static_cast<int32_t>(pid),
+                                                      static_cast<int32_t>(i),
+                                                      settings_.greyscale ? 1 : 0);
+            if (FAILED(hr))
+                throw CliError("cannot register the subtitle stream " + PidText(pid) + " (" +
+                               ResultName(hr) + ")");
+        }
+        for (;;) {
+            Delivery d;
+            HRESULT hr = extractor_.GetNextSubtitle(&d.pid, nullptr, nullptr, &d.timeMs,
+                                                    &d.pageTimeOut, &d.pageCleared, &d.bitmap,
+                                                    &d.width, &d.height, &d.progress);
+            if (hr == E_FAIL)
+                break;
+            if (FAILED(hr) && hr != E_TIME_BUDGET_EXCEEDED)
+                throw CliError("subtitle extraction failed (" + ResultName(hr) + ")");
+            progress_.Update(d.progress, pages_);
+            if (hr == KELVANE_END_OF_DISPLAY_SET || hr == KELVANE_NO_END_OF_DISPLAY_SET ||
+                hr == KELVANE_NOT_SUBTITLE_DATA)
+                Take(hr, d);
+        }
+        for (PageTimeline& timeline : timelines_)
+            timeline.Finish();
+        progress_.Update(1000, pages_);
+        return std::move(timelines_);
+    }
+
+private:
+    void Take(HRESULT hr, const Delivery& d)
+    {
+        size_t index = 0;
+        while (index < timelines_.size() && timelines_[index].Pid() != d.pid)
+            ++index;
+        if (index == timelines_.size())
+            return;
+        // The decoder writes the time-out only when the data held a page
+        // composition; a stream keeps the last one it gave.
+        if (d.pageTimeOut != 0)
+            pageTimeOuts_[index] = d.pageTimeOut;
+        if (hr != KELVANE_END_OF_DISPLAY_SET)
+            return;
+        PageTimeline& timeline = timelines_[index];
+        timeline.EndShownPage(d.timeMs);
+        if (d.pageCleared != 0 || !d.bitmap || d.width <= 0 || d.height <= 0)
+            return;
+        PageBitmap page{d.bitmap, d.width, d.height};
+        PixelBox box = OpaqueBox(page);
+        if (box.Empty())
+            return;
+        PageRecord& record = timeline.StartPage(d.timeMs, pageTimeOuts_[index], box);
+        record.file = PageFileName(static_cast<uint16_t>(d.pid), record.number);
+        WritePng(OutputPath(settings_.directory, record.file), page, box, settings_.overwrite);
+        ++pages_;
+    }
+
+    IKelvane& extractor_;
+    const ExtractSettings& settings_;
+    ProgressBar& progress_;
+    std::vector<PageTimeline> timelines_;
+    std::vector<int> pageTimeOuts_;
+    size_t pages_ = 0;
+};
+
+}  // namespace
+
+std::vector<PageTimeline> ExtractPages(IKelvane& extractor,
+                                       const std::vector<SelectedStream>& streams,
+                                       const ExtractSettings& settings, ProgressBar& progress)
+{
+    return Pump(extractor, streams, settings, progress).Run();
+}
+
+}  // namespace kelvane::cli

@@ -1,0 +1,46 @@
+#include "extract/page_clock.h"
+
+#include "extract/subtitle_channel.h"
+
+namespace kelvane {
+
+namespace {
+
+int64_t FloorDivide(int64_t value, int64_t divisor) {
+    const int64_t quotient = value / divisor;
+    return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
+}
+
+}  // namespace
+
+void StartPageClock(SubtitleChannel& channel) {
+    channel.lastPts = channel.timeBase;
+    channel.unwrappedPts = channel.timeBase;
+    channel.lastPageTime = 0;
+    channel.assembler->wrapCount = 0;
+}
+
+int32_t TakePageTime(SubtitleChannel& channel) {
+    PesAssembler& assembler = *channel.assembler;
+    if (!assembler.ptsPresent) {
+        return channel.lastPageTime;
+    }
+    const int64_t pts = assembler.pts & (kPtsPeriod - 1);
+    if (!channel.timeBaseFound) {
+        channel.timeBase = pts;
+        channel.timeBaseFound = true;
+        StartPageClock(channel);
+    }
+    int64_t step = (pts - channel.lastPts) & (kPtsPeriod - 1);
+    if (step >= kPtsPeriod / 2) {
+        step -= kPtsPeriod;
+    }
+    channel.unwrappedPts += step;
+    channel.lastPts = pts;
+    // The number of multiples of 2^33 the unwrapped time stamp has passed.
+    assembler.wrapCount = static_cast<int32_t>(FloorDivide(channel.unwrappedPts, kPtsPeriod));
+    channel.lastPageTime = static_cast<int32_t>((channel.unwrappedPts - channel.timeBase) / 90);
+    return channel.lastPageTime;
+}
+
+}  // namespace kelvane

@@ -1,0 +1,42 @@
+// One registered DVB subtitle stream: its reassembly and decoding state and
+// the time base of its pages.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "dvbsub/subtitle_decoder.h"
+#include "extract/pes_assembler.h"
+
+namespace kelvane {
+
+struct StreamEntry;
+
+// 2^33 - 1, the largest 33-bit time stamp: no first time stamp was found.
+constexpr int64_t kNoTimeBase = 0x1FFFFFFFF;
+
+struct SubtitleChannel {
+    SubtitleChannel() = default;
+    SubtitleChannel(SubtitleChannel&&) noexcept = default;
+    SubtitleChannel& operator=(SubtitleChannel&&) noexcept = default;
+    // The assembler goes before the decoder and its page bitmap.
+    ~SubtitleChannel() {
+        assembler.reset();
+        decoder.reset();
+    }
+
+    int32_t pid = 0;
+    int32_t tag = 0;                      // stored for the host, never read
+    std::unique_ptr<PesAssembler> assembler;
+    std::unique_ptr<SubtitleDecoder> decoder;
+    const StreamEntry* stream = nullptr;  // the catalogue's record of pid; null when unknown
+    int64_t timeBase = kNoTimeBase;       // 90 kHz time stamp of page time 0
+    bool timeBaseFound = false;           // timeBase came from the program or the first page
+
+    // Page clock across the 33-bit wrap of the 90 kHz clock.
+    int64_t lastPts = kNoTimeBase;        // PTS of the last timed page
+    int64_t unwrappedPts = kNoTimeBase;   // lastPts with every wrap-around added
+    int32_t lastPageTime = 0;             // ms, given to pages whose PES carried no PTS
+};
+
+}  // namespace kelvane

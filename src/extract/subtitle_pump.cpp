@@ -1,0 +1,94 @@
+#include "extract/subtitle_pump.h"
+
+#include "catalog/catalog_records.h"
+#include "extract/page_clock.h"
+#include "platform/input_file.h"
+
+namespace kelvane {
+
+namespace {
+
+constexpr int32_t kTsPacketSize = 188;
+
+int32_t Progress(const PacketSource& source) {
+    // An unknown or empty file size gives no share of it.
+    if (source.fileSize <= 0) {
+        return 0;
+    }
+    return static_cast<int32_t>(source.readPosition * 1000 / source.fileSize);
+}
+
+SubtitleChannel* FirstChannelOf(std::vector<SubtitleChannel>& channels, int32_t pid) {
+    for (SubtitleChannel& channel : channels) {
+        if (channel.pid == pid) {
+            return &channel;
+        }
+    }
+    return nullptr;
+}
+
+bool Decodable(const SubtitleChannel& channel) {
+    return channel.stream != nullptr && !channel.stream->subtitling.empty();
+}
+
+HRESULT DecodeAndDeliver(const PacketSource& source, SubtitleChannel& channel,
+                         const SubtitleOutputs& out) {
+    const SubtitlingEntry& entry = channel.stream->subtitling.front();
+    PesAssembler& assembler = *channel.assembler;
+    SubtitleDecoder& decoder = *channel.decoder;
+    const DecodeResult result =
+        decoder.DecodePesData(assembler.buffer, assembler.length, entry.compositionPageId,
+                              entry.ancillaryPageId, out.pageTimeOut);
+    *out.pageCleared = decoder.pageCleared;
+    *out.bitmap = decoder.bitmap.get();
+    *out.width = decoder.bitmapWidth;
+    *out.height = decoder.bitmapHeight;
+    if (result != DecodeResult::NotSubtitleData) {
+        *out.timeMs = TakePageTime(channel);
+    }
+    *out.pid = static_cast<uint32_t>(channel.pid);
+    *out.progress = Progress(source);
+    ClearCompleted(assembler);
+    return static_cast<HRESULT>(result);
+}
+
+// Reads the 188 bytes of the packet at readPosition and moves readPosition
+// past the whole packet. The packetExtra bytes are skipped, not read: the
+// last packet of a file of 4-byte-prefixed packets has no prefix after it,
+// and is still delivered.
+bool ReadPacket(const PacketSource& source, uint8_t* packet) {
+    if (!source.file.Failed()) {
+        source.file.Seek(source.readPosition, InputFile::SeekFrom::Begin);
+    }
+    source.file.Read(packet, kTsPacketSize);
+    source.readPosition += kTsPacketSize + source.packetExtra;
+    return source.file.Good();
+}
+
+}  // namespace
+
+HRESULT GetNextSubtitle(const PacketSource& source, std::vector<SubtitleChannel>& channels,
+                        ProgramCatalog& catalog, const SubtitleOutputs& outputs,
+                        uint32_t startTick, TickSource ticks) {
+    uint8_t packet[kTsPacketSize];
+    for (;;) {
+        if (!ReadPacket(source, packet)) {
+            return E_FAIL;
+        }
+        const int32_t pid = ((packet[1] & 0x1F) << 8) | packet[2];
+        SubtitleChannel* channel = FirstChannelOf(channels, pid);
+        if (channel != nullptr && AssemblePacket(*channel->assembler, packet, &catalog) == S_OK) {
+            if (Decodable(*channel)) {
+                return DecodeAndDeliver(source, *channel, outputs);
+            }
+            // Not decoded: cleared so that it cannot grow into the next one.
+            ClearCompleted(*channel->assembler);
+        }
+        if (static_cast<uint32_t>(ticks() - startTick) > kSubtitleTimeBudgetMs) {
+            *outputs.progress = Progress(source);
+            return E_TIME_BUDGET_EXCEEDED;
+        }
+    }
+}
+
+}  // namespace kelvane

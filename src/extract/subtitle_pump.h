@@ -1,0 +1,51 @@
+// The subtitle pump: reads the file packet by packet until a PES packet of a
+// registered subtitle stream is complete and decoded.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "extract/subtitle_channel.h"
+#include "kelvane/kelvane.h"
+#include "platform/tick_count.h"
+
+namespace kelvane {
+
+class InputFile;
+struct ProgramCatalog;
+
+// Milliseconds a call may read without decoding a PES packet.
+constexpr uint32_t kSubtitleTimeBudgetMs = 3000;
+
+using TickSource = uint32_t (*)();
+
+// Where the packets come from; readPosition moves on with every packet read.
+struct PacketSource {
+    InputFile& file;
+    int64_t& readPosition;
+    int32_t packetExtra;   // bytes per packet beyond 188: 0, 4, 16 or 20
+    int64_t fileSize;      // 0 or -1 when unknown
+};
+
+// The host's out-arguments, written as the result requires; none is checked.
+struct SubtitleOutputs {
+    uint32_t* pid;
+    int32_t* timeMs;
+    uint8_t* pageTimeOut;
+    uint32_t* pageCleared;
+    uint32_t** bitmap;
+    int32_t* width;
+    int32_t* height;
+    int32_t* progress;
+};
+
+// Reads packets from source.readPosition and feeds those of the first
+// channel with their PID to its assembler. Returns the decoder's result
+// (0, 1 or 2) for the first decoded PES packet, E_TIME_BUDGET_EXCEEDED when
+// more than 3000 ms have passed since startTick without one, or E_FAIL when
+// a packet could not be read in full.
+HRESULT GetNextSubtitle(const PacketSource& source, std::vector<SubtitleChannel>& channels,
+                        ProgramCatalog& catalog, const SubtitleOutputs& outputs,
+                        uint32_t startTick, TickSource ticks = GetTickCountMs);
+
+}  // namespace kelvane

@@ -1,0 +1,35 @@
+// Registering subtitle streams for extraction, and starting extraction
+// again from the first packet.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "extract/subtitle_channel.h"
+#include "kelvane/kelvane.h"
+
+namespace kelvane {
+
+class InputFile;
+struct ProgramCatalog;
+struct StreamEntry;
+
+// The earliest first time stamp of the program that lists stream's PID last
+// in catalogue order (and of stream itself); kNoTimeBase when there is none.
+// found tells whether any first time stamp was taken.
+int64_t ProgramTimeBase(const ProgramCatalog& catalog, const StreamEntry* stream, bool& found);
+
+// Appends a channel for pid with its own assembler and decoder (grey output
+// when greyscale is not 0). S_OK, or E_OUTOFMEMORY with channels unchanged.
+HRESULT AddSubtitleStream(std::vector<SubtitleChannel>& channels, ProgramCatalog& catalog,
+                          int32_t pid, int32_t tag, int32_t greyscale);
+
+// Sends reading back to dataStart with a good stream state, empties every
+// decoder's page and restarts every page clock. Assemblers keep their state.
+HRESULT Rewind(InputFile& file, int64_t& readPosition, int32_t dataStart,
+               std::vector<SubtitleChannel>& channels);
+
+// Frees the channels in registration order.
+void FreeSubtitleChannels(std::vector<SubtitleChannel>& channels);
+
+}  // namespace kelvane

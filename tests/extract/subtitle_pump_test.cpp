@@ -1,0 +1,298 @@
+#include "extract/subtitle_pump.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "catalog/program_catalog.h"
+#include "extract/subtitle_registration.h"
+#include "platform/input_file.h"
+#include "support/ts_writer.h"
+
+namespace kelvane {
+namespace {
+
+using test::Bytes;
+using test::TsWriter;
+
+constexpr uint16_t kPid = 0x103;
+constexpr uint16_t kPageId = 1;
+constexpr uint64_t kBase = 900000;
+
+// PES packet data of EN 300 743 subtitling segments, data_identifier first.
+Bytes EndOfDisplaySet(uint16_t pageId = kPageId) {
+    return {0x20, 0x00, 0x0F, 0x80, static_cast<uint8_t>(pageId >> 8), static_cast<uint8_t>(pageId), 0x00, 0x00,
+            0xFF};
+}
+Bytes PageComposition(uint8_t timeOut, uint16_t pageId = kPageId) {
+    return {0x20, 0x00, 0x0F, 0x10, static_cast<uint8_t>(pageId >> 8), static_cast<uint8_t>(pageId), 0x00, 0x02,
+            timeOut, 0x00, 0xFF};
+}
+Bytes NotSubtitleData() { return {0x21, 0x00, 0x0F, 0x80, 0x00, 0x01, 0x00, 0x00, 0xFF}; }
+
+void WritePes(TsWriter& ts, uint16_t pid, const Bytes& data, std::optional<uint64_t> pts) {
+    ts.Pes(pid, test::PesPacket(0xBD, data, pts));
+}
+
+// Fake tick counter: every read moves it on by tickStep.
+uint32_t fakeNow = 0;
+uint32_t tickStep = 0;
+uint32_t FakeTicks() { return fakeNow += tickStep; }
+
+constexpr int32_t kUntouched = -12345;
+
+struct Outputs {
+    uint32_t pid = 0xDEAD;
+    int32_t timeMs = kUntouched;
+    uint8_t pageTimeOut = 0xEE;
+    uint32_t pageCleared = 0xDEAD;
+    uint32_t* bitmap = nullptr;
+    int32_t width = kUntouched;
+    int32_t height = kUntouched;
+    int32_t progress = kUntouched;
+
+    SubtitleOutputs Pointers() {
+        return {&pid, &timeMs, &pageTimeOut, &pageCleared, &bitmap, &width, &height, &progress};
+    }
+};
+
+struct Expected {
+    HRESULT result;
+    int32_t timeMs;
+    uint8_t pageTimeOut;
+};
+
+class SubtitlePumpTest : public ::testing::Test {
+protected:
+    SubtitlePumpTest() {
+        ProgramEntry program;
+        program.streams.resize(4);
+        program.streams[0].pid = 0x100;
+        program.streams[0].firstPts = kBase;
+        program.streams[0].firstPtsValid = true;
+        program.streams[1].pid = kPid;
+        program.streams[1].subtitling = {SubtitlingEntry{{'e', 'n', 'g', 0}, 0x10, kPageId, kPageId},
+                                         SubtitlingEntry{{'f', 'r', 'a', 0}, 0x10, 2, 2}};
+        program.streams[2].pid = 0x104;  // no subtitling descriptor
+        program.streams[3].pid = 0x105;
+        program.streams[3].subtitling = {SubtitlingEntry{{'d', 'e', 'u', 0}, 0x10, 3, 3}};
+        catalog.programs.push_back(std::move(program));
+        fakeNow = 0;
+        tickStep = 0;
+    }
+
+    void Open(const TsWriter& ts, int32_t dataStart = 0) {
+        temp = std::make_unique<test::TempTsFile>(ts.bytes());
+        ASSERT_TRUE(file.Open(temp->widePath().c_str()));
+        fileSize = static_cast<int64_t>(ts.bytes().size());
+        readPosition = dataStart;
+        packetExtra = ts.packetSize() - 188;
+    }
+
+    void Register(uint16_t pid) { ASSERT_EQ(AddSubtitleStream(channels, catalog, pid, 0, 0), S_OK); }
+
+    HRESULT Next(Outputs& out, uint32_t startTick = 0) {
+        return GetNextSubtitle(PacketSource{file, readPosition, packetExtra, fileSize}, channels, catalog,
+                               out.Pointers(), startTick, FakeTicks);
+    }
+
+    void ExpectSequence(const std::vector<Expected>& sequence) {
+        for (const Expected& e : sequence) {
+            Outputs out;
+            ASSERT_EQ(Next(out), e.result);
+            EXPECT_EQ(out.pid, kPid);
+            EXPECT_EQ(out.timeMs, e.timeMs);
+            EXPECT_EQ(out.pageTimeOut, e.pageTimeOut);
+        }
+    }
+
+    ProgramCatalog catalog;
+    std::vector<SubtitleChannel> channels;
+    std::unique_ptr<test::TempTsFile> temp;
+    InputFile file;
+    int64_t readPosition = 0;
+    int32_t packetExtra = 0;
+    int64_t fileSize = 0;
+};
+
+TEST_F(SubtitlePumpTest, DeliversEachDecodedPesThenFailsAtTheEndUntilRewind) {
+    TsWriter ts;
+    ts.Null(3);
+    WritePes(ts, kPid, PageComposition(7), kBase + 90000);
+    ts.Null(2);
+    WritePes(ts, kPid, EndOfDisplaySet(), kBase + 180000);
+    WritePes(ts, kPid, NotSubtitleData(), kBase + 270000);
+    WritePes(ts, kPid, EndOfDisplaySet(), std::nullopt);
+    ts.Null(1);
+    Open(ts);
+    Register(kPid);
+    const std::vector<Expected> sequence = {
+        {S_FALSE, 1000, 7}, {S_OK, 2000, 0xEE}, {2, kUntouched, 0xEE}, {S_OK, 2000, 0xEE}};
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        Outputs first;
+        ASSERT_EQ(Next(first), S_FALSE);
+        EXPECT_EQ(first.bitmap, channels[0].decoder->bitmap.get());
+        EXPECT_EQ(first.width, 720);
+        EXPECT_EQ(first.height, 576);
+        EXPECT_EQ(first.pageCleared, 1u);
+        EXPECT_EQ(first.progress, 4 * 188 * 1000 / fileSize);
+        EXPECT_EQ(first.timeMs, 1000);
+        ExpectSequence({sequence.begin() + 1, sequence.end()});
+        for (int i = 0; i < 2; ++i) {
+            Outputs end;
+            EXPECT_EQ(Next(end), E_FAIL);
+            EXPECT_EQ(end.pid, 0xDEADu);
+            EXPECT_EQ(end.progress, kUntouched);
+            EXPECT_EQ(end.bitmap, nullptr);
+        }
+        ASSERT_EQ(Rewind(file, readPosition, 0, channels), S_OK);
+    }
+}
+
+TEST_F(SubtitlePumpTest, FirstChannelOfAPidTakesAllItsPackets) {
+    TsWriter ts;
+    WritePes(ts, kPid, EndOfDisplaySet(), kBase);
+    WritePes(ts, kPid, EndOfDisplaySet(), kBase + 9000);
+    Open(ts);
+    Register(kPid);
+    Register(kPid);
+    ExpectSequence({{S_OK, 0, 0xEE}, {S_OK, 100, 0xEE}});
+    EXPECT_FALSE(channels[1].assembler->synced);
+}
+
+TEST_F(SubtitlePumpTest, PesPacketsThatCannotBeDecodedAreSkippedAndCleared) {
+    TsWriter ts;
+    WritePes(ts, 0x104, Bytes(300, 0x20), kBase);   // no subtitling descriptor
+    WritePes(ts, 0x1FE, Bytes(300, 0x20), kBase);   // not in the catalogue
+    WritePes(ts, 0x104, EndOfDisplaySet(), kBase);
+    WritePes(ts, 0x1FE, EndOfDisplaySet(), kBase);
+    WritePes(ts, kPid, EndOfDisplaySet(), kBase + 90);
+    Open(ts);
+    Register(0x104);
+    Register(0x1FE);
+    Register(kPid);
+    ExpectSequence({{S_OK, 1, 0xEE}});
+    for (int i : {0, 1}) {
+        EXPECT_EQ(channels[i].assembler->length, 0);
+    }
+}
+
+TEST_F(SubtitlePumpTest, DecodesWithThePageIdsOfTheFirstSubtitlingEntry) {
+    TsWriter ts;
+    WritePes(ts, kPid, EndOfDisplaySet(2), kBase);
+    WritePes(ts, kPid, EndOfDisplaySet(1), kBase);
+    Open(ts);
+    Register(kPid);
+    ExpectSequence({{S_FALSE, 0, 0xEE}, {S_OK, 0, 0xEE}});
+}
+
+TEST_F(SubtitlePumpTest, TimeBudgetStopsAfterMoreThan3000Ms) {
+    struct Case {
+        const char* name;
+        uint32_t startTick;
+        uint32_t step;
+        int64_t packetsRead;
+    };
+    const Case cases[] = {
+        {"1000 ms a packet", 0, 1000, 4},
+        {"3000 ms exactly is still within", 0, 3000, 2},
+        {"tick counter wraps", 0xFFFFF000u, 1000, 4},
+        {"lock waited for", 0, 3001, 1},
+    };
+    TsWriter ts;
+    ts.Null(10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        channels.clear();
+        file.Close();
+        file.ClearState();
+        Open(ts);
+        Register(kPid);
+        fakeNow = c.startTick;
+        tickStep = c.step;
+        Outputs out;
+        ASSERT_EQ(Next(out, c.startTick), E_TIME_BUDGET_EXCEEDED);
+        EXPECT_EQ(readPosition, c.packetsRead * 188);
+        EXPECT_EQ(out.progress, c.packetsRead * 188 * 1000 / fileSize);
+        EXPECT_EQ(out.pid, 0xDEADu);
+    }
+}
+
+TEST_F(SubtitlePumpTest, AfterTheBudgetTheNextCallGoesOnWithTheNextPacket) {
+    TsWriter ts;
+    ts.Pes(kPid, test::PesPacket(0xBD, Bytes(400, 0x20), kBase));
+    ts.Null(1);
+    WritePes(ts, kPid, EndOfDisplaySet(), kBase);
+    Open(ts);
+    Register(kPid);
+    tickStep = 4000;
+    const HRESULT results[] = {E_TIME_BUDGET_EXCEEDED, E_TIME_BUDGET_EXCEEDED, 2, E_TIME_BUDGET_EXCEEDED, S_OK};
+    int64_t packets = 0;
+    for (HRESULT result : results) {
+        Outputs out;
+        ASSERT_EQ(Next(out, fakeNow), result);
+        EXPECT_EQ(readPosition, ++packets * 188);
+    }
+}
+
+TEST_F(SubtitlePumpTest, NoChannelReadsToTheEndOfTheFile) {
+    TsWriter ts;
+    WritePes(ts, kPid, EndOfDisplaySet(), kBase);
+    ts.Null(20);
+    Open(ts);
+    Outputs out;
+    EXPECT_EQ(Next(out), E_FAIL);
+    EXPECT_EQ(out.progress, kUntouched);
+}
+
+TEST_F(SubtitlePumpTest, ProgressInPerMilleOfTheFileSize) {
+    struct Case {
+        std::optional<int64_t> fileSize;  // none: the file's own
+        int32_t progress;
+    };
+    TsWriter ts;
+    ts.Null(5000);
+    WritePes(ts, kPid, EndOfDisplaySet(), kBase);
+    ts.Null(4999);
+    ASSERT_EQ(ts.bytes().size(), 1880000u);
+    for (const Case& c : {Case{std::nullopt, 500}, Case{0, 0}, Case{-1, 0}, Case{470094, 2000}}) {
+        SCOPED_TRACE(c.progress);
+        channels.clear();
+        file.Close();
+        file.ClearState();
+        Open(ts);
+        fileSize = c.fileSize.value_or(fileSize);
+        Register(kPid);
+        Outputs out;
+        ASSERT_EQ(Next(out), S_OK);
+        EXPECT_EQ(readPosition, 940188);
+        EXPECT_EQ(out.progress, c.progress);
+    }
+}
+
+// The last packet completes a PES packet: with 4-byte prefixes no bytes
+// follow it, and it still counts.
+TEST_F(SubtitlePumpTest, OnlyTheFirst188BytesOfLongerPacketsAreLookedAt) {
+    for (int size : {192, 204, 208}) {
+        SCOPED_TRACE(size);
+        TsWriter ts(size, 0x47);
+        ts.Null(2);
+        WritePes(ts, kPid, PageComposition(3), kBase + 90000);
+        ts.Pes(kPid, test::PesPacket(0xBD, Bytes(500, 0x20), kBase + 180000));
+        WritePes(ts, kPid, EndOfDisplaySet(), kBase + 270000);
+        channels.clear();
+        file.Close();
+        file.ClearState();
+        Open(ts, size == 192 ? 4 : 0);
+        Register(kPid);
+        ExpectSequence({{S_FALSE, 1000, 3}, {2, kUntouched, 0xEE}, {S_OK, 3000, 0xEE}});
+        Outputs out;
+        EXPECT_EQ(Next(out), E_FAIL);
+    }
+}
+
+}  // namespace
+}  // namespace kelvane

@@ -1,0 +1,128 @@
+#include "extract/subtitle_registration.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "catalog/program_catalog.h"
+#include "platform/input_file.h"
+#include "support/ts_writer.h"
+
+namespace kelvane {
+namespace {
+
+StreamEntry Stream(uint16_t pid, std::optional<uint64_t> firstPts = std::nullopt) {
+    StreamEntry entry;
+    entry.pid = pid;
+    entry.firstPts = firstPts.value_or(0);
+    entry.firstPtsValid = firstPts.has_value();
+    return entry;
+}
+
+void AddProgram(ProgramCatalog& catalog, std::vector<StreamEntry> streams) {
+    ProgramEntry program;
+    program.programNumber = static_cast<uint16_t>(catalog.programs.size() + 1);
+    program.streams = std::move(streams);
+    catalog.programs.push_back(std::move(program));
+}
+
+class SubtitleRegistrationTest : public ::testing::Test {
+protected:
+    ProgramCatalog catalog;
+    std::vector<SubtitleChannel> channels;
+};
+
+TEST_F(SubtitleRegistrationTest, TimeBaseIsTheEarliestFirstTimeStampOfTheProgram) {
+    AddProgram(catalog, {Stream(0x100, 900000), Stream(0x101, 891000), Stream(0x102, 895000), Stream(0x103)});
+    ASSERT_EQ(AddSubtitleStream(channels, catalog, 0x103, 7, 0), S_OK);
+    const SubtitleChannel& channel = channels.at(0);
+    EXPECT_EQ(channel.pid, 0x103);
+    EXPECT_EQ(channel.tag, 7);
+    EXPECT_EQ(channel.stream, &catalog.programs[0].streams[3]);
+    EXPECT_EQ(channel.timeBase, 891000);
+    EXPECT_TRUE(channel.timeBaseFound);
+    ASSERT_NE(channel.assembler, nullptr);
+    EXPECT_FALSE(channel.assembler->synced);
+    ASSERT_NE(channel.decoder, nullptr);
+    EXPECT_EQ(channel.decoder->bitmapWidth, 720);
+}
+
+TEST_F(SubtitleRegistrationTest, StreamFromTheFirstProgramTimeBaseFromTheLastListingIt) {
+    AddProgram(catalog, {Stream(0x100, 500000), Stream(0x103)});
+    AddProgram(catalog, {Stream(0x200, 100000)});
+    AddProgram(catalog, {Stream(0x300, 700000), Stream(0x103), Stream(0x301, 650000)});
+    ASSERT_EQ(AddSubtitleStream(channels, catalog, 0x103, 0, 0), S_OK);
+    EXPECT_EQ(channels[0].stream, &catalog.programs[0].streams[1]);
+    EXPECT_EQ(channels[0].timeBase, 650000);
+}
+
+TEST_F(SubtitleRegistrationTest, UnknownPidOrProgramWithoutTimeStampsHasNoTimeBase) {
+    AddProgram(catalog, {Stream(0x100), Stream(0x103)});
+    AddProgram(catalog, {Stream(0x200, 300000), Stream(0x203)});
+    ASSERT_EQ(AddSubtitleStream(channels, catalog, 0x1FF, 0, 0), S_OK);
+    ASSERT_EQ(AddSubtitleStream(channels, catalog, 0x103, 0, 0), S_OK);
+    ASSERT_EQ(AddSubtitleStream(channels, catalog, 0x203, 0, 0), S_OK);
+    ASSERT_EQ(channels.size(), 3u);
+    EXPECT_EQ(channels[0].stream, nullptr);
+    for (int i : {0, 1}) {
+        EXPECT_EQ(channels[i].timeBase, kNoTimeBase);
+        EXPECT_FALSE(channels[i].timeBaseFound);
+    }
+    EXPECT_NE(channels[1].stream, nullptr);
+    EXPECT_EQ(channels[2].timeBase, 300000);
+}
+
+TEST_F(SubtitleRegistrationTest, AnyNonZeroGreyscaleArgumentAsksForGrey) {
+    struct Case {
+        int32_t greyscale;
+        uint8_t expected;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{-1, 1}, Case{0x100, 1}}) {
+        SCOPED_TRACE(c.greyscale);
+        channels.clear();
+        ASSERT_EQ(AddSubtitleStream(channels, catalog, 0x103, 0, c.greyscale), S_OK);
+        EXPECT_EQ(channels[0].decoder->greyscaleOutput, c.expected);
+    }
+}
+
+TEST_F(SubtitleRegistrationTest, RewindEmptiesPagesAndRestartsReading) {
+    test::TsWriter ts;
+    ts.Null(2);
+    test::TempTsFile temp(ts.bytes());
+    InputFile file;
+    ASSERT_TRUE(file.Open(temp.widePath().c_str()));
+    uint8_t sink[400];
+    file.Read(sink, sizeof sink);
+    ASSERT_TRUE(file.Failed());
+    int64_t readPosition = 400;
+
+    for (bool withChannel : {false, true}) {
+        SCOPED_TRACE(withChannel);
+        if (withChannel) {
+            AddProgram(catalog, {Stream(0x100, 900000), Stream(0x103)});
+            ASSERT_EQ(AddSubtitleStream(channels, catalog, 0x103, 0, 0), S_OK);
+            SubtitleChannel& channel = channels[0];
+            channel.decoder->page.regionCount = 1;
+            channel.decoder->bitmap[5] = 0xFF123456;
+            channel.assembler->synced = true;
+            channel.unwrappedPts = 5000000;
+            channel.lastPageTime = 4000;
+        }
+        ASSERT_EQ(Rewind(file, readPosition, 4, channels), S_OK);
+        EXPECT_EQ(readPosition, 4);
+        EXPECT_TRUE(file.Good());
+        EXPECT_TRUE(file.Seek(readPosition, InputFile::SeekFrom::Begin));
+        file.Read(sink, 400);
+    }
+    const SubtitleChannel& channel = channels[0];
+    EXPECT_EQ(channel.decoder->page.regionCount, 0);
+    EXPECT_EQ(channel.decoder->bitmap[5] >> 24, 0u);
+    EXPECT_TRUE(channel.assembler->synced);
+    EXPECT_EQ(channel.unwrappedPts, 900000);
+    EXPECT_EQ(channel.lastPts, 900000);
+    EXPECT_EQ(channel.lastPageTime, 0);
+}
+
+}  // namespace
+}  // namespace kelvane

@@ -1,0 +1,264 @@
+// Region composition segments: slots, object lists, fills and clearRect.
+#include <gtest/gtest.h>
+
+#include "dvbsub/segment_builder.h"
+
+namespace kelvane::test {
+namespace {
+
+// A defined CLUT 5 whose entry i is the pixel i with alpha 255.
+void DefineIndexClut(SubtitleDecoder& decoder, uint16_t entryCount = 256) {
+    ClutRecord& clut = decoder.clutSlots[0];
+    clut.inUse = 1;
+    clut.clutId = 5;
+    clut.entryCount = entryCount;
+    for (uint32_t i = 0; i < 256; ++i) clut.entries[i] = 0xFF000000u | i;
+    decoder.lastClutSlot = 0;
+}
+
+TEST(RegionComposition, StoresTheRegionAndItsObjects) {
+    SubtitleDecoder decoder;
+    RegionSpec spec;
+    spec.regionId = 9;
+    spec.fill = true;
+    spec.width = 300;
+    spec.height = 40;
+    spec.level = 2;
+    spec.depth = 2;
+    spec.clutId = 3;
+    spec.code8 = 0xAB;
+    spec.code4 = 0xC;
+    spec.code2 = 0x2;
+    spec.objects = {{0x1234, 0xABC, 0x123}, {7, 5, 6, 1}, {8, 9, 10, 2}, {11, 12, 13, 3}};
+    Decode(decoder, PesData({RegionCompositionSegment(spec)}));
+    const RegionRecord& r = decoder.regionSlots[0];
+    EXPECT_EQ(decoder.lastRegionSlot, 0);
+    EXPECT_EQ(r.inUse, 1);
+    EXPECT_EQ(r.regionId, 9);
+    EXPECT_EQ(r.fillFlag, 1);
+    EXPECT_EQ(r.width, 300);
+    EXPECT_EQ(r.height, 40);
+    EXPECT_EQ(r.compatibilityLevel, 2);
+    EXPECT_EQ(r.depth, 2);
+    EXPECT_EQ(r.clutId, 3);
+    EXPECT_EQ(r.pixelCode8, 0xAB);
+    EXPECT_EQ(r.pixelCode4, 0xC);
+    EXPECT_EQ(r.pixelCode2, 0x2);
+    ASSERT_EQ(r.objectCount, 4);
+    EXPECT_EQ(r.objects[0].objectId, 0x1234);
+    EXPECT_EQ(r.objects[0].horizontalPosition, 0xABC);
+    EXPECT_EQ(r.objects[0].verticalPosition, 0x123);
+    // Types 1 and 2 carry two colour bytes; the entries after them line up.
+    EXPECT_EQ(r.objects[1].objectId, 7);
+    EXPECT_EQ(r.objects[2].objectId, 8);
+    EXPECT_EQ(r.objects[2].verticalPosition, 10);
+    EXPECT_EQ(r.objects[3].objectId, 11);
+    EXPECT_EQ(r.objects[3].horizontalPosition, 12);
+}
+
+TEST(RegionComposition, KeepsTheFirst50Objects) {
+    SubtitleDecoder decoder;
+    RegionSpec spec;
+    for (uint16_t i = 0; i < 55; ++i) spec.objects.push_back({i, i, i});
+    Decode(decoder, PesData({RegionCompositionSegment(spec)}));
+    ASSERT_EQ(decoder.regionSlots[0].objectCount, 50);
+    EXPECT_EQ(decoder.regionSlots[0].objects[49].objectId, 49);
+}
+
+TEST(RegionComposition, ObjectEntryCutByTheDataIsNotTaken) {
+    SubtitleDecoder decoder;
+    RegionSpec spec;
+    spec.objects = {{1, 0, 0}, {2, 0, 0, 1}};
+    Bytes data = PesData({RegionCompositionSegment(spec)}, false);
+    data.pop_back();  // the second entry loses a colour byte, and the
+    data[7] -= 1;     // segment_length still reaches into that entry
+    Decode(decoder, data);
+    EXPECT_EQ(decoder.regionSlots[0].objectCount, 1);
+}
+
+TEST(RegionComposition, SlotsRotateForNewIdsAndAreReusedForKnownOnes) {
+    SubtitleDecoder decoder;
+    for (uint8_t id = 1; id <= 16; ++id) {
+        RegionSpec spec;
+        spec.regionId = id;
+        Decode(decoder, PesData({RegionCompositionSegment(spec)}));
+    }
+    EXPECT_EQ(decoder.lastRegionSlot, 15);
+    RegionSpec again;
+    again.regionId = 5;
+    again.width = 11;
+    Decode(decoder, PesData({RegionCompositionSegment(again)}));
+    EXPECT_EQ(decoder.lastRegionSlot, 15);
+    EXPECT_EQ(decoder.regionSlots[4].width, 11);
+
+    RegionSpec seventeenth;
+    seventeenth.regionId = 17;
+    Decode(decoder, PesData({PageCompositionSegment({{1, 0, 0}})}));
+    Decode(decoder, PesData({RegionCompositionSegment(seventeenth)}));
+    EXPECT_EQ(decoder.lastRegionSlot, 0);
+    EXPECT_EQ(decoder.regionSlots[0].regionId, 17);
+    for (const RegionRecord& slot : decoder.regionSlots) EXPECT_NE(slot.regionId, 1);
+}
+
+TEST(RegionComposition, FillColourByDepthAndCompatibilityLevel) {
+    struct Case {
+        uint8_t depth;
+        uint8_t level;
+        uint16_t entryCount;
+        uint32_t pixel;
+    } cases[] = {
+        {3, 3, 256, 0xFF00009Au},  // 8-bit code
+        {3, 1, 256, 0xFF00009Au},
+        {2, 2, 256, 0xFF0000DDu},  // 4-bit code 0xD through the 4-to-8 map
+        {2, 1, 16, 0xFF00000Du},
+        {2, 3, 256, 0u},           // no code fits: colour 0
+        {1, 1, 256, 0xFF000088u},  // 2-bit code 2 through the 2-to-8 map
+        {1, 1, 4, 0xFF000002u},
+        {1, 2, 256, 0u},
+        {1, 3, 256, 0u},
+        {3, 3, 6, 0u},             // unusable table size
+    };
+    for (const Case& c : cases) {
+        SubtitleDecoder decoder;
+        DefineIndexClut(decoder, c.entryCount);
+        RegionSpec spec;
+        spec.fill = true;
+        spec.depth = c.depth;
+        spec.level = c.level;
+        spec.code8 = 0x9A;
+        spec.code4 = 0xD;
+        spec.code2 = 0x2;
+        spec.width = 4;
+        spec.height = 3;
+        spec.objects = {{1, 0, 0}};
+        std::fill_n(decoder.bitmap.get(), 720 * 576, Argb(9, 9, 9, 9));
+        Decode(decoder, PesData({PageCompositionSegment({{1, 100, 50}}), RegionCompositionSegment(spec)}));
+        std::string what = "depth " + std::to_string(c.depth) + " level " + std::to_string(c.level);
+        EXPECT_EQ(Pixel(decoder, 100, 50), c.pixel) << what;
+        EXPECT_EQ(Pixel(decoder, 103, 52), c.pixel) << what;
+        EXPECT_EQ(Pixel(decoder, 104, 52), Argb(9, 9, 9, 9)) << what;
+        EXPECT_EQ(Pixel(decoder, 103, 53), Argb(9, 9, 9, 9)) << what;
+        EXPECT_EQ(Pixel(decoder, 99, 50), Argb(9, 9, 9, 9)) << what;
+        EXPECT_EQ(decoder.pageCleared, 1) << what;
+    }
+}
+
+TEST(RegionComposition, NoFillWithoutFlagOrDefinedClut) {
+    struct Case {
+        bool fill;
+        bool defineClut;
+    } cases[] = {{false, true}, {true, false}};
+    for (const Case& c : cases) {
+        SubtitleDecoder decoder;
+        if (c.defineClut) DefineIndexClut(decoder);
+        RegionSpec spec;
+        spec.fill = c.fill;
+        spec.code8 = 0x9A;
+        spec.objects = {{1, 0, 0}};
+        Decode(decoder, PesData({PageCompositionSegment({{1, 100, 50}}), RegionCompositionSegment(spec)}));
+        EXPECT_EQ(OpaqueCount(decoder), 0) << c.fill << c.defineClut;
+    }
+}
+
+TEST(RegionComposition, FillIsClippedToTheBitmap) {
+    struct Case {
+        uint16_t x, y, width, height;
+        int64_t filled;
+    } cases[] = {
+        {700, 570, 100, 100, 20 * 6},
+        {0, 0, 65535, 65535, 720 * 576},
+        {720, 0, 10, 10, 0},
+        {0, 576, 10, 10, 0},
+        {65535, 65535, 65535, 65535, 0},
+        {10, 10, 0, 5, 0},
+    };
+    for (const Case& c : cases) {
+        SubtitleDecoder decoder;
+        DefineIndexClut(decoder);
+        RegionSpec spec;
+        spec.fill = true;
+        spec.code8 = 0x9A;
+        spec.width = c.width;
+        spec.height = c.height;
+        spec.objects = {{1, 0, 0}};
+        Decode(decoder, PesData({PageCompositionSegment({{1, c.x, c.y}}), RegionCompositionSegment(spec)}));
+        EXPECT_EQ(OpaqueCount(decoder), c.filled) << c.x << "," << c.y;
+    }
+}
+
+TEST(RegionComposition, RegionListedTwiceIsFilledTwiceAndClearRectIsTheUnion) {
+    SubtitleDecoder decoder;
+    DefineIndexClut(decoder);
+    RegionSpec spec;
+    spec.fill = true;
+    spec.code8 = 0x9A;
+    spec.width = 10;
+    spec.height = 5;
+    spec.objects = {{1, 0, 0}};
+    Decode(decoder, PesData({PageCompositionSegment({{1, 100, 50}, {1, 300, 20}}), RegionCompositionSegment(spec)}));
+    EXPECT_EQ(OpaqueCount(decoder), 2 * 50);
+    EXPECT_EQ(Pixel(decoder, 100, 50), 0xFF00009Au);
+    EXPECT_EQ(Pixel(decoder, 309, 24), 0xFF00009Au);
+    EXPECT_EQ(decoder.clearRect.top, 20);
+    EXPECT_EQ(decoder.clearRect.bottom, 55);
+    EXPECT_EQ(decoder.clearRect.left, 100);
+    EXPECT_EQ(decoder.clearRect.right, 310);
+}
+
+TEST(RegionComposition, ClearRectDependsOnTheRegionsPlaceInThePage) {
+    struct Case {
+        std::vector<PageEntry> entries;
+        ClearRect rect;
+    } cases[] = {
+        {{{1, 100, 50}}, {50, 55, 100, 110}},
+        {{{2, 0, 0}, {1, 100, 50}}, {0, 576, 0, 720}},   // only entry 0 narrows it
+        {{{2, 0, 0}}, {0, 576, 0, 720}},                 // not listed
+        {{{1, 800, 600}, {2, 0, 0}}, {600, 605, 800, 810}},
+    };
+    for (const Case& c : cases) {
+        SubtitleDecoder decoder;
+        decoder.clearRect = ClearRect{1, 2, 3, 4};
+        RegionSpec spec;
+        spec.width = 10;
+        spec.height = 5;
+        spec.objects = {{1, 0, 0}};
+        Decode(decoder, PesData({PageCompositionSegment(c.entries), RegionCompositionSegment(spec)}));
+        EXPECT_EQ(decoder.clearRect.top, c.rect.top);
+        EXPECT_EQ(decoder.clearRect.bottom, c.rect.bottom);
+        EXPECT_EQ(decoder.clearRect.left, c.rect.left);
+        EXPECT_EQ(decoder.clearRect.right, c.rect.right);
+    }
+}
+
+TEST(RegionComposition, RegionWithoutObjectsClearsTheWholePageWhenListed) {
+    struct Case {
+        uint8_t listedRegion;
+        bool cleared;
+    } cases[] = {{1, true}, {2, false}};
+    for (const Case& c : cases) {
+        SubtitleDecoder decoder;
+        std::fill_n(decoder.bitmap.get(), 720 * 576, Argb(1, 2, 3, 255));
+        decoder.pageCleared = 0;
+        decoder.clearRect = ClearRect{0, 1, 0, 1};
+        RegionSpec spec;
+        spec.width = 10;
+        spec.height = 5;
+        Decode(decoder, PesData({PageCompositionSegment({{c.listedRegion, 100, 50}}), RegionCompositionSegment(spec)}));
+        EXPECT_EQ(decoder.pageCleared, c.cleared ? 1 : 0);
+        EXPECT_EQ(OpaqueCount(decoder), c.cleared ? 0 : 720 * 576);
+        EXPECT_EQ(decoder.regionSlots[0].inUse, 1);
+    }
+}
+
+TEST(RegionComposition, FixedFieldsPastTheDataSkipTheSegment) {
+    SubtitleDecoder decoder;
+    Bytes data = PesData({RegionCompositionSegment(RegionSpec{})}, false);
+    data.resize(data.size() - 1);
+    data[7] = static_cast<uint8_t>(data.size() - 8);  // segment_length fits the shortened data
+    Decode(decoder, data);
+    EXPECT_EQ(decoder.regionSlots[0].inUse, 0);
+    EXPECT_EQ(decoder.lastRegionSlot, -1);
+}
+
+}  // namespace
+}  // namespace kelvane::test

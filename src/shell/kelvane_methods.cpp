@@ -3,6 +3,7 @@
 // member and turns any exception into a result code.
 #include <new>
 
+#include "platform/tick_count.h"
 #include "shell/kelvane_obj.h"
 
 namespace kelvane {
@@ -28,8 +29,10 @@ HRESULT KELVANE_STDCALL ScanFile(IKelvane* s) { return Locked(s, [&](O& o) { ret
 HRESULT KELVANE_STDCALL GetNextSubtitle(IKelvane* s, uint32_t* pid, void* i1, void* i2, int32_t* timeMs,
                                         uint8_t* pageTimeOut, uint32_t* cleared, uint32_t** bitmap,
                                         int32_t* width, int32_t* height, int32_t* progress) {
+    // The 3000 ms budget counts from before the lock is entered.
+    const uint32_t start = GetTickCountMs();
     return Locked(s, [&](O& o) {
-        return o.GetNextSubtitle(pid, i1, i2, timeMs, pageTimeOut, cleared, bitmap, width, height, progress);
+        return o.GetNextSubtitle(pid, i1, i2, timeMs, pageTimeOut, cleared, bitmap, width, height, progress, start);
     });
 }
 HRESULT KELVANE_STDCALL OpenFile(IKelvane* s, const wchar_t* p) { return Locked(s, [&](O& o) { return o.OpenFile(p); }); }

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "extract/subtitle_pump.h"
+#include "extract/subtitle_registration.h"
 #include "platform/atomic_count.h"
 #include "shell/module_lock.h"
 
@@ -17,6 +19,7 @@ CKelvaneObj::CKelvaneObj() {
 
 CKelvaneObj::~CKelvaneObj() {
     file.Close();
+    FreeSubtitleChannels(subtitleChannels);
     catalog.reset();
     UnlockModule();
 }
@@ -59,17 +62,24 @@ HRESULT CreateKelvaneObject(const IID* riid, void** ppv) {
 
 HRESULT CKelvaneObj::ScanFile() { return E_NOTIMPL; }
 
-HRESULT CKelvaneObj::GetNextSubtitle(uint32_t*, void*, void*, int32_t*, uint8_t*, uint32_t*,
-                                     uint32_t**, int32_t*, int32_t*, int32_t*) {
-    return E_NOTIMPL;
+HRESULT CKelvaneObj::GetNextSubtitle(uint32_t* pid, void*, void*, int32_t* timeMs,
+                                     uint8_t* pageTimeOut, uint32_t* pageCleared, uint32_t** bitmap,
+                                     int32_t* width, int32_t* height, int32_t* progress,
+                                     uint32_t startTick) {
+    return kelvane::GetNextSubtitle(PacketSource{file, readPosition, packetExtra, fileSize},
+                                    subtitleChannels, *catalog,
+                                    {pid, timeMs, pageTimeOut, pageCleared, bitmap, width, height, progress},
+                                    startTick);
 }
 
 HRESULT CKelvaneObj::OpenFile(const wchar_t* newPath) {
     return OpenTransportFile(newPath, path, file, fileSize);
 }
 
-HRESULT CKelvaneObj::Rewind() { return E_NOTIMPL; }
+HRESULT CKelvaneObj::Rewind() { return kelvane::Rewind(file, readPosition, dataStart, subtitleChannels); }
 
-HRESULT CKelvaneObj::AddSubtitleStream(int32_t, int32_t, int32_t) { return E_NOTIMPL; }
+HRESULT CKelvaneObj::AddSubtitleStream(int32_t pid, int32_t tag, int32_t greyscale) {
+    return kelvane::AddSubtitleStream(subtitleChannels, *catalog, pid, tag, greyscale);
+}
 
 }  // namespace kelvane

@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "catalog/program_catalog.h"
+#include "extract/subtitle_channel.h"
 #include "platform/input_file.h"
 #include "platform/object_lock.h"
 #include "shell/com_header.h"
@@ -25,8 +27,9 @@ struct CKelvaneObj : ComHeader {
     ObjectLock lock;
     InputFile file;
     wchar_t path[kPathCapacity] = {};
-    // subtitleChannels, the registered subtitle streams, come here; they are
-    // freed in the destructor before the catalogue.
+    // The registered subtitle streams, freed in the destructor before the
+    // catalogue.
+    std::vector<SubtitleChannel> subtitleChannels;
     std::unique_ptr<ProgramCatalog> catalog;
 
     CKelvaneObj();
@@ -42,9 +45,10 @@ struct CKelvaneObj : ComHeader {
 
     // Slots 3 to 18, each run with the lock held by the method table.
     HRESULT ScanFile();
+    // startTick: the tick count taken before the lock was entered.
     HRESULT GetNextSubtitle(uint32_t* pid, void* ignored1, void* ignored2, int32_t* timeMs,
                             uint8_t* pageTimeOut, uint32_t* pageCleared, uint32_t** bitmap,
-                            int32_t* width, int32_t* height, int32_t* progress);
+                            int32_t* width, int32_t* height, int32_t* progress, uint32_t startTick);
     HRESULT OpenFile(const wchar_t* newPath);
     HRESULT Rewind();
     HRESULT AddSubtitleStream(int32_t pid, int32_t tag, int32_t greyscale);

@@ -106,7 +106,9 @@ int32_t ParseSequenceHeader(ProgramCatalog& catalog, StreamEntry& stream, VideoS
         }
         stream.detailsComplete = true;
     }
-    return found ? e + 14 : last + 15;
+    // The scan goes on right after the sequence extension, so that a picture
+    // header that follows it directly is not passed over.
+    return found ? e + kSequenceExtensionSize : last + 15;
 }
 
 }  // namespace kelvane

@@ -1,0 +1,69 @@
+#include "kelvane/kelvane.h"
+
+#include <string.h>
+
+#include "e2e/c_host.h"
+
+void CHostRecordLayout(CRecordLayout* layout) {
+    size_t* s = layout->streamDetails;
+    s[0] = sizeof(StreamDetails);
+    s[1] = offsetof(StreamDetails, streamType);
+    s[2] = offsetof(StreamDetails, pid);
+    s[3] = offsetof(StreamDetails, selectedForAnalysis);
+    s[4] = offsetof(StreamDetails, language);
+    s[5] = offsetof(StreamDetails, subtitlingCount);
+    s[6] = offsetof(StreamDetails, teletextCount);
+    s = layout->subtitlingEntry;
+    s[0] = sizeof(SubtitlingEntry);
+    s[1] = offsetof(SubtitlingEntry, language);
+    s[2] = offsetof(SubtitlingEntry, subtitlingType);
+    s[3] = offsetof(SubtitlingEntry, compositionPageId);
+    s[4] = offsetof(SubtitlingEntry, ancillaryPageId);
+    s = layout->teletextEntry;
+    s[0] = sizeof(TeletextEntry);
+    s[1] = offsetof(TeletextEntry, language);
+    s[2] = offsetof(TeletextEntry, teletextType);
+    s[3] = offsetof(TeletextEntry, magazineNumber);
+    s[4] = offsetof(TeletextEntry, pageNumber);
+    s = layout->videoInfo;
+    s[0] = sizeof(VideoInfo);
+    s[1] = offsetof(VideoInfo, width);
+    s[2] = offsetof(VideoInfo, height);
+    s[3] = offsetof(VideoInfo, aspectX);
+    s[4] = offsetof(VideoInfo, aspectY);
+    s[5] = offsetof(VideoInfo, activeFormat);
+    s[6] = offsetof(VideoInfo, framePeriodNum);
+    s[7] = offsetof(VideoInfo, framePeriodDen);
+    s[8] = offsetof(VideoInfo, profile);
+    s[9] = offsetof(VideoInfo, level);
+    s[10] = offsetof(VideoInfo, bitRate);
+    s[11] = offsetof(VideoInfo, pictureStructure);
+    s = layout->audioInfo;
+    s[0] = sizeof(AudioInfo);
+    s[1] = offsetof(AudioInfo, channels);
+    s[2] = offsetof(AudioInfo, layer);
+    s[3] = offsetof(AudioInfo, mpegVersion);
+    s[4] = offsetof(AudioInfo, sampleRate);
+    s[5] = offsetof(AudioInfo, bitRate);
+    layout->guid = sizeof(GUID);
+    layout->slots = sizeof(IKelvaneVtbl) / sizeof(void*);
+}
+
+int32_t CHostProgramCount(void* kelvane, int32_t* count) {
+    IKelvane* k = (IKelvane*)kelvane;
+    return k->lpVtbl->GetProgramCount(k, count);
+}
+
+void* CHostObjectAddRef(void* kelvane) {
+    IKelvane* k = (IKelvane*)kelvane;
+    void* slot;
+    memcpy(&slot, &k->lpVtbl->AddRef, sizeof slot);
+    return slot;
+}
+
+void* CHostFactoryAddRef(void* factory) {
+    KelvaneClassFactory* f = (KelvaneClassFactory*)factory;
+    void* slot;
+    memcpy(&slot, &f->lpVtbl->AddRef, sizeof slot);
+    return slot;
+}

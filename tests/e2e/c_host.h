@@ -1,0 +1,33 @@
+// What a host written in C99 sees of the public header (c_host.c is
+// compiled as C): record layouts and calls through the C view.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Sizes and member offsets of the host records as a C compiler lays them out.
+typedef struct CRecordLayout {
+    size_t streamDetails[7];    // size, then streamType..teletextCount
+    size_t subtitlingEntry[5];  // size, then language..ancillaryPageId
+    size_t teletextEntry[5];
+    size_t videoInfo[12];
+    size_t audioInfo[6];
+    size_t guid;
+    size_t slots;               // entries of the IKelvane method table
+} CRecordLayout;
+
+void CHostRecordLayout(CRecordLayout* layout);
+
+// Calls GetProgramCount through the C view of an IKelvane object.
+int32_t CHostProgramCount(void* kelvane, int32_t* count);
+// The AddRef slot of an IKelvane object and of a class factory.
+void* CHostObjectAddRef(void* kelvane);
+void* CHostFactoryAddRef(void* factory);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,190 @@
+#include "tsfile/scan_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "catalog/program_catalog.h"
+#include "platform/input_file.h"
+#include "support/ts_writer.h"
+
+namespace kelvane {
+namespace {
+
+using test::Bytes;
+using test::TempTsFile;
+using test::TsWriter;
+
+struct Scan {
+    std::unique_ptr<ProgramCatalog> catalog = std::make_unique<ProgramCatalog>();
+    InputFile file;
+    int32_t dataStart = -7;
+    int32_t packetExtra = -7;
+    int64_t readPosition = -7;
+
+    explicit Scan(const std::wstring& path) {
+        catalog->scanMode = ScanLenient;
+        catalog->limitKind = LimitByBytes;
+        EXPECT_TRUE(file.Open(path.c_str()));
+    }
+    HRESULT Run() { return ScanFile(file, *catalog, dataStart, packetExtra, readPosition); }
+};
+
+int PacketsPerChunk(int packetSize) { return 188000 / packetSize; }
+
+// PAT and a PMT of one program: a DVB subtitle stream, and an MPEG-2 video
+// stream (selected for analysis, never completing) when asked for.
+void WritePsi(TsWriter& ts, bool withVideo) {
+    ts.Section(0, test::PatSection(1, {{1, 0x100}}));
+    std::vector<test::PmtStream> streams = {{0x06, 0x102, test::SubtitlingDescriptor({{"eng", 0x10, 1, 1}})}};
+    if (withVideo) streams.push_back({0x02, 0x101, {}});
+    ts.Section(0x100, test::PmtSection(1, 0x101, streams));
+}
+
+// packets null packets, with the PSI starting at packet psiAt (none when negative).
+Bytes File(int packetSize, int packets, int psiAt, bool withVideo = false, uint8_t extraFill = 0xA5) {
+    TsWriter ts(packetSize, extraFill);
+    while (ts.packetCount() < packets) {
+        if (ts.packetCount() == psiAt) {
+            WritePsi(ts, withVideo);
+        } else {
+            ts.Null();
+        }
+    }
+    return ts.bytes();
+}
+
+struct ResultCase {
+    std::string name;
+    Bytes bytes;
+    HRESULT result;
+    size_t programs;
+    int32_t dataStart;
+    int32_t packetExtra;
+};
+
+class ScanDriverResult : public testing::TestWithParam<ResultCase> {};
+
+TEST_P(ScanDriverResult, ResultAndCatalogue) {
+    const ResultCase& c = GetParam();
+    TempTsFile temp(c.bytes);
+    Scan scan(temp.widePath());
+    EXPECT_EQ(scan.Run(), c.result);
+    EXPECT_EQ(scan.catalog->programs.size(), c.programs);
+    EXPECT_EQ(scan.dataStart, c.dataStart);
+    EXPECT_EQ(scan.packetExtra, c.packetExtra);
+    EXPECT_EQ(scan.readPosition, c.dataStart);
+    EXPECT_TRUE(scan.file.Good());
+    if (c.programs > 0) {
+        EXPECT_EQ(scan.catalog->packetSize, 188 + c.packetExtra);
+        EXPECT_EQ(scan.catalog->programs[0].streams[0].pid, 0x102);
+    }
+}
+
+Bytes WithByte(Bytes bytes, size_t at, uint8_t value) {
+    bytes[at] = value;
+    return bytes;
+}
+
+Bytes Truncated(Bytes bytes, size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScanDriverResult,
+    testing::Values(
+        ResultCase{"shorter_than_one_chunk", Truncated(File(188, 600, 0), 100000), E_FAIL, 0, 0, 0},
+        ResultCase{"exactly_one_chunk_complete", File(188, 1000, 0), S_OK, 1, 0, 0},
+        ResultCase{"exactly_one_chunk_analysis_waiting", File(188, 1000, 0, true), E_SCAN_INCOMPLETE, 1, 0, 0},
+        ResultCase{"psi_only_in_the_skipped_stretch", File(188, 3001, 1000), E_SCAN_INCOMPLETE, 0, 0, 0},
+        ResultCase{"psi_in_the_third_stretch", File(188, 3001, 2000), S_OK, 1, 0, 0},
+        ResultCase{"packets_of_192_third_stretch", File(192, 3 * PacketsPerChunk(192) + 1, 2 * PacketsPerChunk(192)),
+                   S_OK, 1, 4, 4},
+        ResultCase{"packets_of_204_third_stretch", File(204, 3 * PacketsPerChunk(204) + 1, 2 * PacketsPerChunk(204)),
+                   S_OK, 1, 0, 16},
+        ResultCase{"packets_of_208_third_stretch", File(208, 3 * PacketsPerChunk(208) + 1, 2 * PacketsPerChunk(208)),
+                   S_OK, 1, 0, 20},
+        // Sync bytes in the bytes after each packet must not change the
+        // packet size the probe found.
+        ResultCase{"packets_of_204_with_0x47_after_each", File(204, 1000, 0, false, 0x47), S_OK, 1, 0, 16},
+        ResultCase{"packets_of_192_with_0x47_in_a_prefix", WithByte(File(192, 1000, 0, false, 0x00), 193, 0x47), S_OK,
+                   1, 4, 4}),
+    [](const testing::TestParamInfo<ResultCase>& info) { return info.param.name; });
+
+TEST(ScanDriver, ProbeFailureChangesNothing) {
+    TempTsFile temp(Bytes(5000, 0x00));
+    Scan scan(temp.widePath());
+    EXPECT_EQ(scan.Run(), E_NO_PACKET_SYNC);
+    EXPECT_EQ(scan.readPosition, -7);
+    EXPECT_EQ(scan.dataStart, -7);
+    EXPECT_EQ(scan.packetExtra, -7);
+    EXPECT_TRUE(scan.catalog->firstChunkPending);
+}
+
+TEST(ScanDriver, FailedStreamStaysFailed) {
+    TempTsFile temp(File(188, 1000, 0));
+    Scan scan(temp.widePath());
+    scan.file.Seek(-1, InputFile::SeekFrom::Begin);
+    ASSERT_TRUE(scan.file.Failed());
+    EXPECT_EQ(scan.Run(), E_NO_PACKET_SYNC);
+    EXPECT_TRUE(scan.file.Failed());
+    EXPECT_EQ(scan.readPosition, -7);
+}
+
+// A second scan probes again from offset 0 and continues the same catalogue.
+TEST(ScanDriver, SecondScanProbesFromTheStart) {
+    for (bool withVideo : {false, true}) {
+        SCOPED_TRACE(withVideo);
+        TempTsFile temp(File(192, 2 * PacketsPerChunk(192) + 10, 0, withVideo));
+        Scan scan(temp.widePath());
+        const HRESULT expected = withVideo ? E_SCAN_INCOMPLETE : S_OK;
+        EXPECT_EQ(scan.Run(), expected);
+        scan.file.Seek(1000, InputFile::SeekFrom::Begin);
+        scan.dataStart = -7;
+        EXPECT_EQ(scan.Run(), expected);
+        EXPECT_EQ(scan.dataStart, 4);
+        EXPECT_EQ(scan.packetExtra, 4);
+        EXPECT_EQ(scan.readPosition, 4);
+        EXPECT_EQ(scan.catalog->programs.size(), 1u);
+        EXPECT_EQ(scan.catalog->patEntries.size(), 1u);
+    }
+}
+
+// With 188-byte packets the 426th chunk read takes the bytes requested past
+// 80,000,000: it is still scanned, and no chunk after it is read.
+TEST(ScanDriver, ReadLimit) {
+    struct Case {
+        const char* name;
+        int64_t psiChunk;
+        size_t programs;
+    };
+    const Case cases[] = {
+        {"PSI in the 426th chunk read", 425, 1},
+        {"PSI in the 427th chunk read", 426, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes start = File(188, 1000, -1);
+        TempTsFile temp(start);
+        std::filesystem::resize_file(temp.path(), 161000000);
+        {
+            TsWriter psi;
+            WritePsi(psi, true);
+            std::fstream out(temp.path(), std::ios::in | std::ios::out | std::ios::binary);
+            out.seekp(c.psiChunk * 2 * 188000);
+            out.write(reinterpret_cast<const char*>(psi.bytes().data()), static_cast<std::streamsize>(psi.bytes().size()));
+            ASSERT_TRUE(out.good());
+        }
+        Scan scan(temp.widePath());
+        EXPECT_EQ(scan.Run(), E_SCAN_INCOMPLETE);
+        EXPECT_EQ(scan.catalog->programs.size(), c.programs);
+        EXPECT_TRUE(scan.file.Good());
+    }
+}
+
+}  // namespace
+}  // namespace kelvane

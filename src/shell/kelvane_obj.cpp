@@ -6,6 +6,7 @@
 #include "extract/subtitle_registration.h"
 #include "platform/atomic_count.h"
 #include "shell/module_lock.h"
+#include "tsfile/scan_driver.h"
 
 namespace kelvane {
 
@@ -60,7 +61,9 @@ HRESULT CreateKelvaneObject(const IID* riid, void** ppv) {
     return result;
 }
 
-HRESULT CKelvaneObj::ScanFile() { return E_NOTIMPL; }
+HRESULT CKelvaneObj::ScanFile() {
+    return kelvane::ScanFile(file, *catalog, dataStart, packetExtra, readPosition);
+}
 
 HRESULT CKelvaneObj::GetNextSubtitle(uint32_t* pid, void*, void*, int32_t* timeMs,
                                      uint8_t* pageTimeOut, uint32_t* pageCleared, uint32_t** bitmap,

@@ -69,12 +69,12 @@ void PrepareOutputDirectory(const std::string& directory, const std::vector<uint
                             bool overwrite)
 {
     std::error_code error;
+    if (fs::exists(directory, error) && !fs::is_directory(directory, error))
+        throw CliError("the output directory " + directory + " is not a directory");
     fs::create_directories(directory, error);
     if (error)
         throw CliError("cannot create the output directory " + directory + ": " +
                        error.message());
-    if (!fs::is_directory(directory, error))
-        throw CliError("the output directory " + directory + " is not a directory");
     if (access(directory.c_str(), W_OK | X_OK) != 0)
         throw CliError("cannot write to the output directory " + directory + ": " +
                        std::strerror(errno));

@@ -1,0 +1,149 @@
+#include "cli_error.h"
+#include "fake_extractor.h"
+#include "png_reader.h"
+#include "subtitle_extraction.h"
+#include "temp_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace kelvane::cli {
+namespace {
+
+using testing::FakeExtractor;
+using testing::ScriptedAnswer;
+using testing::TempDirectory;
+
+constexpr int32_t kWidth = 16;
+constexpr int32_t kHeight = 8;
+
+// A display set whose page shows one opaque block at (x, y), size w x h.
+ScriptedAnswer Shown(uint32_t pid, int32_t timeMs, uint8_t timeOut, int32_t x, int32_t y,
+                     int32_t w, int32_t h)
+{
+    ScriptedAnswer answer;
+    answer.pid = pid;
+    answer.timeMs = timeMs;
+    answer.pageTimeOut = timeOut;
+    answer.width = kWidth;
+    answer.height = kHeight;
+    answer.pixels.assign(size_t(kWidth) * kHeight, 0x00ABCDEF);
+    for (int32_t row = y; row < y + h; ++row)
+        for (int32_t col = x; col < x + w; ++col)
+            answer.pixels[size_t(row) * kWidth + col] = 0xFF000000u | uint32_t(row * 16 + col);
+    return answer;
+}
+
+ScriptedAnswer Cleared(uint32_t pid, int32_t timeMs)
+{
+    ScriptedAnswer answer;
+    answer.pid = pid;
+    answer.timeMs = timeMs;
+    answer.pageCleared = 1;
+    answer.width = kWidth;
+    answer.height = kHeight;
+    answer.pixels.assign(size_t(kWidth) * kHeight, 0);
+    return answer;
+}
+
+ScriptedAnswer WithResult(ScriptedAnswer answer, HRESULT result)
+{
+    answer.result = result;
+    return answer;
+}
+
+class SubtitleExtractionTest : public ::testing::Test {
+protected:
+    std::vector<PageTimeline> Run(const std::vector<SelectedStream>& streams,
+                                  bool greyscale = false)
+    {
+        ProgressBar progress(stderr, false);
+        return ExtractPages(fake, streams, {dir.Path().string(), greyscale, false}, progress);
+    }
+
+    FakeExtractor fake;
+    TempDirectory dir;
+};
+
+TEST_F(SubtitleExtractionTest, WritesEachShownDisplaySetWithItsTimes)
+{
+    ScriptedAnswer budget;
+    budget.result = E_TIME_BUDGET_EXCEEDED;
+    fake.answers = {
+        Shown(0x102, 1000, 5, 2, 3, 4, 2),
+        budget,
+        WithResult(Shown(0x103, 1200, 4, 0, 0, 1, 1), KELVANE_NO_END_OF_DISPLAY_SET),
+        Cleared(0x102, 2600),
+        WithResult(Cleared(0x103, 1300), KELVANE_NOT_SUBTITLE_DATA),
+        Shown(0x103, 1500, 0, 10, 6, 6, 2),  // time-out kept from the earlier page composition
+        Shown(0x102, 4000, 5, 0, 0, 16, 8),
+    };
+    std::vector<PageTimeline> timelines = Run({{0x102, "eng"}, {0x103, "fra"}}, true);
+
+    EXPECT_EQ(fake.registeredPids, (std::vector<int32_t>{0x102, 0x103}));
+    EXPECT_EQ(fake.greyscaleFlags, (std::vector<int32_t>{1, 1}));
+    ASSERT_EQ(timelines.size(), 2u);
+    const struct {
+        size_t stream;
+        size_t page;
+        int64_t start;
+        int64_t end;
+        int timeOut;
+        PixelBox box;
+        const char* file;
+    } expected[] = {
+        {0, 0, 1000, 2600, 5, {2, 3, 4, 2}, "pid0102_0001.png"},
+        {0, 1, 4000, 9000, 5, {0, 0, 16, 8}, "pid0102_0002.png"},
+        {1, 0, 1500, 5500, 4, {10, 6, 6, 2}, "pid0103_0001.png"},
+    };
+    EXPECT_EQ(timelines[0].Pages().size(), 2u);
+    EXPECT_EQ(timelines[1].Pages().size(), 1u);
+    for (const auto& e : expected) {
+        const PageRecord& page = timelines[e.stream].Pages().at(e.page);
+        EXPECT_EQ(page.startMs, e.start) << e.file;
+        EXPECT_EQ(page.endMs, e.end) << e.file;
+        EXPECT_EQ(page.pageTimeOut, e.timeOut) << e.file;
+        EXPECT_EQ(page.box.x, e.box.x) << e.file;
+        EXPECT_EQ(page.box.y, e.box.y) << e.file;
+        EXPECT_EQ(page.box.width, e.box.width) << e.file;
+        EXPECT_EQ(page.box.height, e.box.height) << e.file;
+        EXPECT_EQ(page.file, e.file);
+        testing::RgbaImage image = testing::ReadPng(dir / e.file);
+        ASSERT_TRUE(image.ok) << e.file;
+        EXPECT_EQ(image.width, uint32_t(e.box.width)) << e.file;
+        EXPECT_EQ(image.height, uint32_t(e.box.height)) << e.file;
+        // The block's pixels carry their page position in the blue byte.
+        EXPECT_EQ(image.rgba[2], uint8_t(e.box.y * 16 + e.box.x)) << e.file;
+        EXPECT_EQ(image.rgba[3], 0xFF) << e.file;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              3);
+}
+
+TEST_F(SubtitleExtractionTest, AFailureOtherThanTheEndOfTheFileIsAnError)
+{
+    ScriptedAnswer failure;
+    failure.result = E_NOTIMPL;
+    fake.answers = {failure};
+    try {
+        Run({{0x102, "eng"}});
+        FAIL() << "no error";
+    } catch (const CliError& error) {
+        EXPECT_STREQ(error.what(), "subtitle extraction failed (E_NOTIMPL)");
+    }
+}
+
+TEST_F(SubtitleExtractionTest, AShownPageWithoutVisiblePixelsMakesNoImage)
+{
+    ScriptedAnswer invisible = Cleared(0x102, 500);
+    invisible.pageCleared = 0;
+    fake.answers = {Shown(0x102, 100, 9, 0, 0, 2, 2), invisible};
+    std::vector<PageTimeline> timelines = Run({{0x102, ""}});
+    ASSERT_EQ(timelines[0].Pages().size(), 1u);
+    EXPECT_EQ(timelines[0].Pages()[0].endMs, 500);
+}
+
+}  // namespace
+}  // namespace kelvane::cli

@@ -2,13 +2,14 @@
  * does. Usage: kelvane_com_host <KelvaneLib.dll> <file>
  * 1. Registers the DLL for the current user under
  *    HKCU\Software\Classes\CLSID\{CLSID_Kelvane}\InprocServer32 (default
- *    value: the DLL's full path; ThreadingModel "Both").
+ *    value: the DLL's full path; ThreadingModel "Both"); when the runtime
+ *    does not see per-user classes (Wine), also under HKEY_CLASSES_ROOT.
  * 2. CoInitializeEx, then CoCreateInstance(CLSID_Kelvane, NULL,
  *    CLSCTX_INPROC_SERVER, IID_IKelvane) must load that very DLL.
  * 3. Prints the digest of the file (digest.h) through the object.
  * 4. While the object lives, CoFreeUnusedLibraries must keep the DLL loaded
  *    (DllCanUnloadNow says S_FALSE); after the last Release it must unload it.
- * 5. Removes the registration and calls CoUninitialize.
+ * 5. Calls CoUninitialize and removes the registrations.
  * Exit status 0 when every step behaved so. */
 #include <windows.h>
 #include <objbase.h>
@@ -38,13 +39,13 @@ static wchar_t *Widen(const char *text) {
     return wide;
 }
 
-/* "Software\Classes\CLSID\{...}" of CLSID_Kelvane into key (at least 80 characters). */
+/* "CLSID\{...}" of CLSID_Kelvane into key (at least 48 characters). */
 static int ClassKey(wchar_t *key) {
     wchar_t clsid[40];
     if (StringFromGUID2(&CLSID_Kelvane, clsid, 40) == 0) {
         return 0;
     }
-    wcscpy(key, L"Software\\Classes\\CLSID\\");
+    wcscpy(key, L"CLSID\\");
     wcscat(key, clsid);
     return 1;
 }
@@ -53,12 +54,26 @@ static LONG SetString(HKEY key, const wchar_t *name, const wchar_t *value) {
     return RegSetValueExW(key, name, 0, REG_SZ, (const BYTE *)value, (DWORD)((wcslen(value) + 1) * sizeof *value));
 }
 
-static LONG Register(const wchar_t *classKey, const wchar_t *dllPath) {
-    wchar_t serverKey[120];
-    wcscpy(serverKey, classKey);
-    wcscat(serverKey, L"\\InprocServer32");
+/* The registration of the in-process server: root\prefix\classKey\InprocServer32. */
+typedef struct Registration {
+    HKEY root;
+    const wchar_t *prefix;
+    wchar_t classKey[120];
+    wchar_t serverKey[140];
+} Registration;
+
+static void DescribeRegistration(Registration *r, HKEY root, const wchar_t *prefix, const wchar_t *classKey) {
+    r->root = root;
+    r->prefix = prefix;
+    wcscpy(r->classKey, prefix);
+    wcscat(r->classKey, classKey);
+    wcscpy(r->serverKey, r->classKey);
+    wcscat(r->serverKey, L"\\InprocServer32");
+}
+
+static LONG Register(const Registration *r, const wchar_t *dllPath) {
     HKEY key = NULL;
-    LONG rc = RegCreateKeyExW(HKEY_CURRENT_USER, serverKey, 0, NULL, 0, KEY_SET_VALUE, NULL, &key, NULL);
+    LONG rc = RegCreateKeyExW(r->root, r->serverKey, 0, NULL, 0, KEY_SET_VALUE, NULL, &key, NULL);
     if (rc != ERROR_SUCCESS) {
         return rc;
     }
@@ -70,12 +85,9 @@ static LONG Register(const wchar_t *classKey, const wchar_t *dllPath) {
     return rc;
 }
 
-static void Unregister(const wchar_t *classKey) {
-    wchar_t serverKey[120];
-    wcscpy(serverKey, classKey);
-    wcscat(serverKey, L"\\InprocServer32");
-    RegDeleteKeyW(HKEY_CURRENT_USER, serverKey);
-    RegDeleteKeyW(HKEY_CURRENT_USER, classKey);
+static void Unregister(const Registration *r) {
+    RegDeleteKeyW(r->root, r->serverKey);
+    RegDeleteKeyW(r->root, r->classKey);
 }
 
 /* Lets the runtime unload what it may. The runtime frees a DLL whose
@@ -89,12 +101,23 @@ static void FreeUnusedLibraries(void) {
 
 /* Creates the object, digests the file through it and checks that the DLL is
  * loaded exactly while the object lives. */
-static int UseObject(const wchar_t *dllPath, const wchar_t *file) {
+static int UseObject(const wchar_t *dllPath, const wchar_t *file, const Registration *machineWide) {
     if (GetModuleHandleW(kModuleName) != NULL) {
         return Failed("KelvaneLib.dll was loaded before CoCreateInstance", 0);
     }
     IKelvane *obj = NULL;
     HRESULT hr = CoCreateInstance(&CLSID_Kelvane, NULL, CLSCTX_INPROC_SERVER, &IID_IKelvane, (void **)&obj);
+    if (hr == REGDB_E_CLASSNOTREG) {
+        /* Wine's runtime reads HKEY_CLASSES_ROOT only from the machine's
+         * classes, not the user's; register there as well, in this prefix. */
+        fputs("kelvane_com_host: per-user class not seen by the COM runtime; registering in "
+              "HKEY_CLASSES_ROOT\n", stderr);
+        LONG rc = Register(machineWide, dllPath);
+        if (rc != ERROR_SUCCESS) {
+            return Failed("cannot register the DLL in HKEY_CLASSES_ROOT", (unsigned long)rc);
+        }
+        hr = CoCreateInstance(&CLSID_Kelvane, NULL, CLSCTX_INPROC_SERVER, &IID_IKelvane, (void **)&obj);
+    }
     if (FAILED(hr) || obj == NULL) {
         return Failed("CoCreateInstance", (unsigned long)hr);
     }
@@ -130,24 +153,29 @@ int main(int argc, char **argv) {
     wchar_t *dllArgument = Widen(argv[1]);
     wchar_t *file = Widen(argv[2]);
     wchar_t dllPath[MAX_PATH];
-    wchar_t classKey[80];
+    wchar_t classKey[48];
     if (dllArgument == NULL || file == NULL || GetFullPathNameW(dllArgument, MAX_PATH, dllPath, NULL) == 0 ||
         !ClassKey(classKey)) {
         return Failed("cannot form the DLL path or the class key", GetLastError());
     }
-    LONG rc = Register(classKey, dllPath);
+    Registration perUser;
+    Registration machineWide;
+    DescribeRegistration(&perUser, HKEY_CURRENT_USER, L"Software\\Classes\\", classKey);
+    DescribeRegistration(&machineWide, HKEY_CLASSES_ROOT, L"", classKey);
+    LONG rc = Register(&perUser, dllPath);
     if (rc != ERROR_SUCCESS) {
-        return Failed("cannot register the DLL", (unsigned long)rc);
+        return Failed("cannot register the DLL for the current user", (unsigned long)rc);
     }
     int status = 1;
     HRESULT hr = CoInitializeEx(NULL, COINIT_MULTITHREADED);
     if (FAILED(hr)) {
         Failed("CoInitializeEx", (unsigned long)hr);
     } else {
-        status = UseObject(dllPath, file);
+        status = UseObject(dllPath, file, &machineWide);
         CoUninitialize();
     }
-    Unregister(classKey);
+    Unregister(&machineWide);
+    Unregister(&perUser);
     free(dllArgument);
     free(file);
     return status;

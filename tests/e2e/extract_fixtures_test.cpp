@@ -1,0 +1,156 @@
+// Subtitle extraction from the real fixtures, as a host does it: every page
+// of a stream in order, with the page times an independent decoder gives
+// (ffprobe 5.1: subtitle PES time stamps relative to the earliest first time
+// stamp of the analysed video and audio streams of the program).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "e2e/library_host.h"
+
+namespace kelvane::test {
+namespace {
+
+struct ExpectedPage {
+    uint16_t pid;
+    int64_t pts;       // PES time stamp as ffprobe lists it
+    uint32_t cleared;  // an empty page that clears the one before
+};
+
+struct FixtureCase {
+    const char* file;
+    std::vector<uint16_t> pids;  // registered in this order
+    int64_t timeBase;            // earliest first time stamp of the program's analysed streams
+    std::vector<ExpectedPage> pages;
+};
+
+struct Delivered {
+    HRESULT result;
+    uint32_t pid;
+    int32_t timeMs;
+    uint32_t cleared;
+    int32_t width;
+    int32_t height;
+    int32_t progress;
+    uint64_t visiblePixels;
+    uint64_t pixelDigest;
+
+    bool operator==(const Delivered&) const = default;
+};
+
+void PrintTo(const Delivered& d, std::ostream* os) {
+    *os << "{result " << d.result << ", pid " << d.pid << ", " << d.timeMs << " ms, cleared " << d.cleared
+        << ", " << d.width << "x" << d.height << ", visible " << d.visiblePixels << "}";
+}
+
+// GetNextSubtitle until the end of the file; time-budget results go on.
+std::vector<Delivered> ExtractAll(IKelvane* kelvane) {
+    std::vector<Delivered> pages;
+    for (;;) {
+        Delivered d{};
+        uint32_t* bitmap = nullptr;
+        uint8_t timeOut = 0;
+        d.timeMs = INT32_MIN;
+        const HRESULT result = kelvane->GetNextSubtitle(&d.pid, nullptr, nullptr, &d.timeMs, &timeOut, &d.cleared,
+                                                        &bitmap, &d.width, &d.height, &d.progress);
+        if (result == E_TIME_BUDGET_EXCEEDED) {
+            continue;
+        }
+        if (result == E_FAIL) {
+            return pages;
+        }
+        d.result = result;
+        EXPECT_NE(bitmap, nullptr);
+        if (bitmap == nullptr || d.width <= 0 || d.height <= 0) {
+            return pages;
+        }
+        uint64_t digest = 1469598103934665603ull;
+        for (int64_t i = 0; i < int64_t{d.width} * d.height; ++i) {
+            if ((bitmap[i] >> 24) != 0) {
+                ++d.visiblePixels;
+                digest = (digest ^ (bitmap[i] + static_cast<uint64_t>(i))) * 1099511628211ull;
+            }
+        }
+        d.pixelDigest = digest;
+        pages.push_back(d);
+    }
+}
+
+class ExtractFixtures : public ::testing::TestWithParam<FixtureCase> {};
+
+TEST_P(ExtractFixtures, PagesInOrderWithTheirTimesAndTheSameAfterRewind) {
+    const FixtureCase& c = GetParam();
+    LibraryHost host;
+    ASSERT_TRUE(host.Loaded());
+    IKelvane* kelvane = host.NewObject();
+    ASSERT_NE(kelvane, nullptr);
+    const std::string path = std::string(KELVANE_TEST_DATA_DIR) + "/" + c.file;
+    const std::wstring widePath(path.begin(), path.end());
+    ASSERT_EQ(kelvane->OpenFile(widePath.c_str()), S_OK);
+    const HRESULT scan = kelvane->ScanFile();
+    ASSERT_TRUE(scan == S_OK || scan == E_SCAN_INCOMPLETE) << std::hex << scan;
+    for (uint16_t pid : c.pids) {
+        ASSERT_EQ(kelvane->AddSubtitleStream(pid, 0, 0), S_OK);
+    }
+
+    const std::vector<Delivered> first = ExtractAll(kelvane);
+    ASSERT_EQ(first.size(), c.pages.size());
+    int32_t lastProgress = 0;
+    for (size_t i = 0; i < first.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Delivered& d = first[i];
+        const ExpectedPage& e = c.pages[i];
+        EXPECT_EQ(d.result, S_OK);
+        EXPECT_EQ(d.pid, e.pid);
+        EXPECT_EQ(d.timeMs, (e.pts - c.timeBase) / 90);
+        EXPECT_EQ(d.cleared, e.cleared);
+        EXPECT_EQ(d.visiblePixels == 0, e.cleared == 1);
+        EXPECT_EQ(d.width, 720);
+        EXPECT_EQ(d.height, 576);
+        EXPECT_GE(d.progress, lastProgress);
+        EXPECT_LE(d.progress, 1000);
+        lastProgress = d.progress;
+    }
+    // The end of the file stays the end until Rewind.
+    EXPECT_TRUE(ExtractAll(kelvane).empty());
+
+    ASSERT_EQ(kelvane->Rewind(), S_OK);
+    EXPECT_EQ(ExtractAll(kelvane), first);
+    EXPECT_EQ(kelvane->Release(), 0u);
+}
+
+const FixtureCase kFixtures[] = {
+    {"h264_mp2_ac3_dvbsub.ts", {0x103}, 126000,  // MPEG-1 audio 126000, AC-3 126380, H.264 126902
+     {{0x103, 126902, 0}, {0x103, 270902, 1}, {0x103, 306902, 0}, {0x103, 450902, 1}, {0x103, 486902, 0}}},
+    {"mpeg2_ac3desc_2subs.ts", {0x102}, 129120,  // AC-3 129120, MPEG-2 video 129600
+     {{0x102, 129600, 0}, {0x102, 273600, 1}, {0x102, 309600, 0}, {0x102, 453600, 1}, {0x102, 489600, 0}}},
+    {"mpeg2_ac3desc_2subs.ts", {0x103}, 129120,
+     {{0x103, 129600, 0}, {0x103, 273510, 1}, {0x103, 309600, 0}, {0x103, 453510, 1}}},
+    {"mpeg2_ac3desc_2subs.ts", {0x103, 0x102}, 129120,
+     {{0x102, 129600, 0}, {0x103, 129600, 0}, {0x103, 273510, 1}, {0x102, 273600, 1}, {0x102, 309600, 0},
+      {0x103, 309600, 0}, {0x103, 453510, 1}, {0x102, 453600, 1}, {0x102, 489600, 0}}},
+    // The LATM audio of stream_type 6 without an AC-3 descriptor is not
+    // analysed, so the MPEG-2 video's 129600 is the time base.
+    {"mpeg2_latm_dvbsub_192.ts", {0x1E3}, 129600,
+     {{0x1E3, 129600, 0}, {0x1E3, 273510, 1}, {0x1E3, 309600, 0}, {0x1E3, 453510, 1}}},
+    // LATM audio of stream_type 0x11: 127680.
+    {"mpeg2_latm_dvbsub_204.ts", {0x1E3}, 127680,
+     {{0x1E3, 129600, 0}, {0x1E3, 273510, 1}, {0x1E3, 309600, 0}, {0x1E3, 453510, 1}}},
+    {"mpeg2_latm_dvbsub_208.ts", {0x1E3}, 127680,
+     {{0x1E3, 129600, 0}, {0x1E3, 273510, 1}, {0x1E3, 309600, 0}, {0x1E3, 453510, 1}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ExtractFixtures, ::testing::ValuesIn(kFixtures),
+                         [](const ::testing::TestParamInfo<FixtureCase>& info) {
+                             std::string name = info.param.file;
+                             name = name.substr(0, name.find('.'));
+                             for (uint16_t pid : info.param.pids) {
+                                 name += "_" + std::to_string(pid);
+                             }
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace kelvane::test

@@ -9,6 +9,10 @@ namespace kelvane::cli {
 namespace {
 
 constexpr double kPeriodUnitsPerSecond = 5'000'000.0;  // 200 ns units
+// bit_rate_value 0x3FFFF (all ones, no extension) in kbit/s: the code that
+// ISO/IEC 11172-2 gives to variable bit rate and that encoders write when they
+// state no rate.
+constexpr int32_t kVariableBitRateKbps = 0x3FFFF * 4 / 10;
 
 std::string Join(const std::vector<std::string>& parts)
 {
@@ -185,7 +189,9 @@ std::string VideoDetailsText(StreamKind kind, const VideoInfo& video)
     std::string profileLevel = ProfileLevel(kind, video);
     if (!profileLevel.empty())
         parts.push_back(profileLevel);
-    if (video.bitRate > 0)
+    if (video.bitRate == kVariableBitRateKbps)
+        parts.push_back("variable bit rate");
+    else if (video.bitRate > 0)
         parts.push_back(std::to_string(video.bitRate) + " kbit/s");
     std::string structure = PictureStructureText(kind, video.pictureStructure);
     if (!structure.empty())

@@ -47,7 +47,10 @@ void AppendStream(std::string& out, const StreamRecord& stream)
 {
     std::string line = "  PID " + Hex(stream.pid, 4) + "  " +
                        StreamKindName(ClassifyStream(stream), stream.streamType);
+    // Subtitle streams often carry their language only in the subtitling entries.
     std::string language = LanguageText(stream.details.language);
+    if (language.empty() && !stream.subtitling.empty())
+        language = LanguageText(stream.subtitling.front().language);
     if (!language.empty())
         line += " [" + language + "]";
     std::string details = DetailsText(stream);

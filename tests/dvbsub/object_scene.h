@@ -1,0 +1,58 @@
+// A decoder whose page shows region 1 at (100, 50) with object 7, for
+// drawing object data in tests.
+#pragma once
+
+#include <optional>
+
+#include "dvbsub/segment_builder.h"
+
+namespace kelvane::test {
+
+constexpr int kRegionX = 100;
+constexpr int kRegionY = 50;
+constexpr uint16_t kObject = 7;
+
+struct ObjectScene {
+    SubtitleDecoder decoder;
+
+    // clutEntries: the size of a defined CLUT 5 whose entry i is the pixel i
+    // with alpha 255; none leaves CLUT 5 undefined.
+    explicit ObjectScene(std::optional<uint16_t> clutEntries = 256, uint8_t depth = 3,
+                         std::vector<ObjectEntry> objects = {{kObject, 0, 0}}) {
+        if (clutEntries) {
+            ClutRecord& clut = decoder.clutSlots[0];
+            clut.inUse = 1;
+            clut.clutId = 5;
+            clut.entryCount = *clutEntries;
+            for (uint32_t i = 0; i < 256; ++i) clut.entries[i] = 0xFF000000u | i;
+            decoder.lastClutSlot = 0;
+        }
+        RegionSpec region;
+        region.depth = depth;
+        region.objects = std::move(objects);
+        Decode(decoder, PesData({PageCompositionSegment({{1, kRegionX, kRegionY}}),
+                                 RegionCompositionSegment(region)}));
+    }
+
+    DecodeResult Draw(const Bytes& top, const Bytes& bottom = {}) {
+        return Decode(decoder, PesData({ObjectDataSegment(kObject, top, bottom), EndOfDisplaySet()}));
+    }
+
+    // The pixels of row y from column x on.
+    std::vector<uint32_t> Row(int y, int x, int count) const {
+        std::vector<uint32_t> out;
+        for (int i = 0; i < count; ++i) out.push_back(Pixel(decoder, x + i, y));
+        return out;
+    }
+};
+
+// Pixels of index-CLUT entries: runs of (entry, count).
+inline std::vector<uint32_t> Runs(std::initializer_list<std::pair<uint32_t, int>> runs) {
+    std::vector<uint32_t> out;
+    for (const auto& [entry, count] : runs) out.insert(out.end(), count, 0xFF000000u | entry);
+    return out;
+}
+
+inline const Bytes kEndOfLine{0xF0};
+
+}  // namespace kelvane::test

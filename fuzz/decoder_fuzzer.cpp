@@ -1,0 +1,29 @@
+// SubtitleDecoder::DecodePesData on arbitrary PES data: the first four bytes
+// are the composition and ancillary page ids, then each record is the data
+// of one PES packet, all decoded by one decoder so its state carries over.
+#include <cstdint>
+#include <vector>
+
+#include "dvbsub/subtitle_decoder.h"
+#include "fuzz_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    kelvane::fuzz::FuzzInput input(data, size);
+    const uint16_t compositionPageId = input.U16();
+    const uint16_t ancillaryPageId = input.U16();
+    kelvane::SubtitleDecoder decoder;
+    const uint8_t* record = nullptr;
+    size_t length = 0;
+    while (input.NextRecord(record, length)) {
+        // A copy of exactly the record's size, so any read past it is caught.
+        std::vector<uint8_t> pes(record, record + length);
+        uint8_t timeOut = 0;
+        const auto result = decoder.DecodePesData(pes.data(), static_cast<int32_t>(pes.size()),
+                                                  compositionPageId, ancillaryPageId, &timeOut);
+        if (static_cast<int>(result) > 2) __builtin_trap();
+        if (decoder.bitmapWidth <= 0 || decoder.bitmapHeight <= 0 ||
+            decoder.bitmapWidth > kelvane::kMaxBitmapSide || decoder.bitmapHeight > kelvane::kMaxBitmapSide)
+            __builtin_trap();
+    }
+    return 0;
+}

@@ -1,0 +1,94 @@
+// The whole host path on a file made from the input: OpenFile, ScanFile,
+// every query, AddSubtitleStream for every stream and a few PIDs the
+// catalogue does not list, GetNextSubtitle until E_FAIL, Rewind, the same
+// once more, Release.
+#include "shell/kelvane_obj.h"
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "query_walk.h"
+
+namespace {
+
+void Require(bool condition) {
+    if (!condition) __builtin_trap();
+}
+
+// The file each input is written to, one per fuzzing process; it is removed
+// after the input has run.
+const std::string& InputPath() {
+    static const std::string path = "/tmp/kelvane_host_path_fuzz_" + std::to_string(getpid()) + ".ts";
+    return path;
+}
+
+bool WriteInput(const uint8_t* data, size_t size) {
+    std::FILE* file = std::fopen(InputPath().c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
+    return std::fclose(file) == 0 && written;
+}
+
+bool IsKnownResult(HRESULT result) {
+    return result == E_NOTIMPL || result == S_OK || result == S_FALSE || result == KELVANE_NOT_SUBTITLE_DATA ||
+           result == E_TIME_BUDGET_EXCEEDED || result == E_FAIL;
+}
+
+// Calls GetNextSubtitle until E_FAIL. Every call reads at least one packet
+// of at least 188 bytes, so more calls than that mean the pump is stuck.
+void PumpToEnd(IKelvane* object, size_t fileSize) {
+    const size_t callLimit = fileSize / 188 + 4;
+    for (size_t calls = 0;; ++calls) {
+        Require(calls <= callLimit);
+        uint32_t pid = 0;
+        int32_t timeMs = 0;
+        uint8_t timeOut = 0;
+        uint32_t cleared = 0;
+        uint32_t* bitmap = nullptr;
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t progress = 0;
+        const HRESULT result = object->lpVtbl->GetNextSubtitle(object, &pid, nullptr, nullptr, &timeMs, &timeOut,
+                                                               &cleared, &bitmap, &width, &height, &progress);
+        Require(IsKnownResult(result));
+        if (result == E_FAIL || result == E_NOTIMPL) return;
+        if (result == E_TIME_BUDGET_EXCEEDED) continue;
+        // A decoded page: its whole bitmap must be readable.
+        Require(bitmap != nullptr && width > 0 && height > 0);
+        volatile uint32_t last = bitmap[static_cast<size_t>(width) * static_cast<size_t>(height) - 1];
+        (void)last;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (!WriteInput(data, size)) return 0;
+    void* out = nullptr;
+    Require(kelvane::CreateKelvaneObject(&IID_IKelvane, &out) == S_OK);
+    IKelvane* object = static_cast<IKelvane*>(out);
+    const IKelvaneVtbl& m = *object->lpVtbl;
+
+    const std::string& narrow = InputPath();
+    const std::wstring path(narrow.begin(), narrow.end());
+    Require(m.OpenFile(object, path.c_str()) == S_OK);
+    const HRESULT scan = m.ScanFile(object);
+    Require(scan == S_OK || scan == E_NO_PACKET_SYNC || scan == E_SCAN_INCOMPLETE || scan == E_FAIL ||
+            scan == E_NOTIMPL);
+
+    const std::vector<uint16_t> listed = kelvane::fuzz::WalkCatalogue(object);
+    std::vector<int32_t> pids(listed.begin(), listed.end());
+    pids.insert(pids.end(), {0x0000, 0x0011, 0x1FFF, 0x2000, -1});
+    for (int32_t pid : pids) m.AddSubtitleStream(object, pid, 0, pid & 1);
+
+    PumpToEnd(object, size);
+    m.Rewind(object);
+    PumpToEnd(object, size);
+    Require(m.Release(object) == 0);
+    std::remove(narrow.c_str());
+    return 0;
+}

@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""Cuts the fuzz seed corpora out of the transport streams in tests/data and
+writes the hand-built edge cases next to them: python3 fuzz/make_seed_corpus.py
+from the project root. Each seed stays small; the fuzzers grow the rest."""
+import os
+import struct
+
+DATA = os.path.join(os.path.dirname(__file__), '..', 'tests', 'data')
+CORPUS = os.path.join(os.path.dirname(__file__), 'corpus')
+
+# file, packet size, offset of the first sync byte, PMT PID, subtitle PIDs
+FIXTURES = [
+    ('h264_mp2_ac3_dvbsub.ts', 188, 0, 0x1000, [0x103]),
+    ('mpeg2_ac3desc_2subs.ts', 188, 0, 0x1000, [0x102, 0x103]),
+    ('mpeg2_latm_dvbsub_192.ts', 192, 4, 0x100, [0x1E3]),
+    ('mpeg2_latm_dvbsub_204.ts', 204, 0, 0x1000, [0x1E3]),
+    ('mpeg2_latm_dvbsub_208.ts', 208, 0, 0x1000, [0x1E3]),
+]
+
+
+def packets(name, size, start):
+    """(file bytes of the packet as framed in the file, the same bytes from
+    its sync byte on, PID, the 188-byte packet) for each packet of a fixture."""
+    data = open(os.path.join(DATA, name), 'rb').read()
+    for sync in range(start, len(data) - size + start + 1, size):
+        packet = data[sync:sync + 188]
+        yield (data[sync - start:sync - start + size], data[sync:sync + size],
+               ((packet[1] & 0x1F) << 8) | packet[2], packet)
+
+
+def write(target, name, payload):
+    folder = os.path.join(CORPUS, target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), 'wb') as out:
+        out.write(payload)
+
+
+def record(payload):
+    return struct.pack('>H', len(payload)) + payload
+
+
+def pes_packets(name, size, start, pid):
+    """The PES data (after the PES header) of each complete PES packet of pid."""
+    current = None
+    for _, _, packet_pid, packet in packets(name, size, start):
+        if packet_pid != pid or not packet[3] & 0x10:
+            continue
+        payload_start = 4 + (1 + packet[4] if packet[3] & 0x20 else 0)
+        payload = packet[payload_start:]
+        if packet[1] & 0x40:
+            if current is not None:
+                yield current
+            current = payload[9 + payload[8]:]
+        elif current is not None:
+            current += payload
+    if current is not None:
+        yield current
+
+
+def page_ids(pes):
+    """The page_id of the first segment, used as the composition page id."""
+    return struct.unpack('>H', pes[4:6])[0] if len(pes) >= 6 and pes[2] == 0x0F else 1
+
+
+def decoder_seeds():
+    for name, size, start, _, pids in FIXTURES[:2]:
+        for pid in pids:
+            pes = list(pes_packets(name, size, start, pid))[:4]
+            page = page_ids(pes[0])
+            write('decoder', '%s_%x' % (name[:-3], pid),
+                  struct.pack('>HH', page, page) + b''.join(record(p) for p in pes))
+
+
+def segment(kind, page, body):
+    return bytes([0x0F, kind]) + struct.pack('>HH', page, len(body)) + body
+
+
+def decoder_edge_cases():
+    head = b'\x20\x00'
+    eods = segment(0x80, 1, b'')
+    cases = {
+        # display definition of 65536 x 65536 pixels, with a display window
+        'display_65536': segment(0x14, 1, b'\x08\xff\xff\xff\xff' + b'\x00\x00\xff\xff\x00\x00\xff\xff'),
+        # the largest accepted display, then a region as large as the field allows
+        'display_4096_region_65535': segment(0x14, 1, b'\x00\x0f\xff\x0f\xff') +
+        segment(0x10, 1, b'\x05\x04' + b'\x01\x00\x00\x00\x00\x00') +
+        segment(0x11, 1, b'\x01\x08\xff\xff\xff\xff\x6c\x00\x00\x00'),
+        # segment_length beyond the data
+        'truncated_segment': segment(0x10, 1, b'\x05\x04')[:4] + b'\xff\xff',
+        # object data whose field lengths point past the segment
+        'object_lengths_past_end': segment(0x13, 1, b'\x00\x01\x00\xff\xff\xff\xff' + b'\x10\x00\x00'),
+    }
+    for name, body in cases.items():
+        write('decoder', name, struct.pack('>HH', 1, 1) + record(head + body + eods))
+
+
+def payload_seeds():
+    # (fixture index, PID, stream type choice of payload_fuzzer.cpp)
+    choices = [(0, 0x100, 2), (1, 0x100, 1), (0, 0x101, 3), (0, 0x102, 5), (1, 0x101, 6), (3, 0x1E2, 7)]
+    for index, pid, choice in choices:
+        name, size, start, _, _ = FIXTURES[index]
+        picked = [p for _, _, packet_pid, p in packets(name, size, start) if packet_pid == pid][:16]
+        write('payload', '%s_%x' % (name[:-3], pid), bytes([choice, 0]) + b''.join(picked))
+
+
+def catalogue_seeds():
+    for index, (name, size, start, _, _) in enumerate(FIXTURES):
+        framed = [aligned for _, aligned, _, _ in packets(name, size, start)][:40]
+        chunk = b''.join(framed)
+        first, second = chunk[:len(chunk) // 2 // size * size], chunk[len(chunk) // 2 // size * size:]
+        write('catalogue', name[:-3], bytes([index & 3, index % 4]) + record(first) + record(second))
+
+
+def host_path_seeds():
+    for name, size, start, pmt, pids in FIXTURES:
+        kept, tables = [], {0: 0, 0x11: 0, pmt: 0}
+        for framed, _, pid, _ in packets(name, size, start):
+            if pid in tables and tables[pid] < 2:
+                tables[pid] += 1
+                kept.append(framed)
+            elif pid in pids and len(kept) < 60:
+                kept.append(framed)
+        write('host_path', name[:-3], b''.join(kept))
+
+
+if __name__ == '__main__':
+    decoder_seeds()
+    decoder_edge_cases()
+    payload_seeds()
+    catalogue_seeds()
+    host_path_seeds()

@@ -42,7 +42,7 @@ inline Bytes PsiPacket(uint16_t pid, bool unitStart, const Bytes& payload) {
     packet[1] = static_cast<uint8_t>((unitStart ? 0x40 : 0x00) | ((pid >> 8) & 0x1F));
     packet[2] = static_cast<uint8_t>(pid & 0xFF);
     packet[3] = 0x10;
-    std::memcpy(packet.data() + 4, payload.data(), payload.size() < 184 ? payload.size() : 184);
+    if (!payload.empty()) std::memcpy(packet.data() + 4, payload.data(), payload.size() < 184 ? payload.size() : 184);
     return packet;
 }
 

@@ -1,5 +1,6 @@
 // TS_program_map_section (ISO/IEC 13818-1 2.4.4.8) with the descriptors of
 // its elementary stream loop that the catalogue keeps.
+#include "catalog/catalog_limits.h"
 #include "catalog/program_catalog.h"
 
 namespace kelvane {
@@ -19,6 +20,12 @@ bool IsAnalysedStreamType(uint16_t streamType) {
     default:
         return false;
     }
+}
+
+size_t StreamCount(const std::vector<ProgramEntry>& programs) {
+    size_t count = 0;
+    for (const ProgramEntry& program : programs) count += program.streams.size();
+    return count;
 }
 
 void CopyLanguage(uint8_t (&language)[4], ByteView section, int32_t position) {
@@ -101,7 +108,9 @@ void ProgramCatalog::ParsePmt() {
             IsAnalysedStreamType(stream.streamType) || stream.impliedStreamType == kStreamTypeAc3;
         program.streams.push_back(std::move(stream));
     }
-    programs.push_back(std::move(program));
+    // Past the catalogue's bounds a section still marks its PAT entries.
+    if (programs.size() < kMaxPrograms && StreamCount(programs) + program.streams.size() <= kMaxStreams)
+        programs.push_back(std::move(program));
 
     int32_t unparsed = 0;
     for (PatEntry& entry : patEntries) {

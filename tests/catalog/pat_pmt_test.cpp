@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "catalog/catalog_limits.h"
+
 #include "catalog/catalog_fixture.h"
 
 namespace kelvane {
@@ -210,6 +212,44 @@ TEST(ParsePmt, LengthsPastTheSectionStopAtTheStoredBytes) {
             EXPECT_EQ(program.streams.back().subtitling.size(), c.subtitlingEntries);
         }
     }
+}
+
+// A PMT PID that keeps bringing sections while another program's PMT never
+// comes, or a PAT of many sections, cannot grow the catalogue without end.
+TEST(CatalogueGrowth, IsBounded) {
+    struct Case {
+        const char* name;
+        size_t streamsPerProgram;
+        size_t programs;
+    };
+    const Case cases[] = {
+        {"programs bounded", 1, kMaxPrograms},
+        {"streams bounded", 10, kMaxStreams / 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto catalog = ExtractorCatalog();
+        TsWriter ts;
+        ts.Section(0, PatSection(1, {{1, 0x100}, {2, 0x100}}));
+        std::vector<PmtStream> streams;
+        for (size_t i = 0; i < c.streamsPerProgram; ++i) streams.push_back({0x06, static_cast<uint16_t>(0x300 + i), {}});
+        const Bytes pmt = PmtSection(1, 0x101, streams);
+        for (size_t i = 0; i < kMaxPrograms + 50; ++i) ts.Section(0x100, pmt);
+        ts.Section(0x100, PmtSection(2, 0x101, streams));
+        ScanAll(*catalog, ts);
+        EXPECT_EQ(catalog->programs.size(), c.programs);
+        EXPECT_TRUE(catalog->pmtSection.complete);
+    }
+
+    auto catalog = ExtractorCatalog();
+    TsWriter ts;
+    std::vector<PatProgram> entries;
+    for (uint16_t n = 1; n <= 200; ++n) entries.push_back({n, 0x100});
+    for (int section = 0; section < 40; ++section)
+        ts.Section(0, PatSection(1, entries, static_cast<uint8_t>(section), 39));
+    ScanAll(*catalog, ts);
+    EXPECT_TRUE(catalog->patSection.complete);
+    EXPECT_EQ(catalog->patEntries.size(), kMaxPatEntries);
 }
 
 TEST(ParsePmt, UnlistedProgramIsAddedAndMarksOnlyProgramZero) {

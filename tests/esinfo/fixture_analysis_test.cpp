@@ -2,6 +2,7 @@
 // walking each analysed stream's packets through the payload parser.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -77,6 +78,7 @@ TEST_P(FixtureAnalysis, DetailsAgreeWithIndependentAnalysers) {
     EXPECT_EQ(s.video.profile, c.video.profile);
     EXPECT_EQ(s.video.level, c.video.level);
     EXPECT_EQ(s.video.bitRate, c.video.bitRate);
+    EXPECT_EQ(s.video.pictureStructure, c.video.pictureStructure);
     EXPECT_EQ(s.audio.channels, c.audio.channels);
     EXPECT_EQ(s.audio.layer, c.audio.layer);
     EXPECT_EQ(s.audio.mpegVersion, c.audio.mpegVersion);
@@ -85,8 +87,9 @@ TEST_P(FixtureAnalysis, DetailsAgreeWithIndependentAnalysers) {
 }
 
 VideoInfo Video(int32_t w, int32_t h, int32_t ax, int32_t ay, uint64_t num, uint64_t den, int32_t profile,
-                int32_t level, int32_t bitRate) {
+                int32_t level, int32_t bitRate, uint16_t pictureStructure) {
     VideoInfo v{};
+    v.pictureStructure = pictureStructure;
     v.width = w;
     v.height = h;
     v.aspectX = ax;
@@ -103,15 +106,16 @@ AudioInfo Audio(uint16_t channels, uint16_t layer, uint16_t version, int32_t rat
     return AudioInfo{channels, layer, version, rate, bitRate};
 }
 
-const VideoInfo kNoVideo = Video(0, 0, 0, 0, 0, 1, 0, 0, 0);
+const VideoInfo kNoVideo = Video(0, 0, 0, 0, 0, 1, 0, 0, 0, 0);
 const AudioInfo kNoAudio{};
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, FixtureAnalysis,
     testing::Values(
-        // H.264: sample aspect, frame period not known, no bit rate.
+        // H.264: sample aspect, frame period not known, no bit rate; the
+        // encoder sends no pic_timing, so the picture structure stays unknown.
         FixtureStream{"h264_mp2_ac3_dvbsub.ts", 188, 0, 0x100, 0x1B, 0, 0x1B,
-                      Video(720, 576, 1, 1, 0, 1, 66, 40, 0), kNoAudio},
+                      Video(720, 576, 1, 1, 0, 1, 66, 40, 0, 0), kNoAudio},
         // MPEG audio bit rate is 8 x kbit/s.
         FixtureStream{"h264_mp2_ac3_dvbsub.ts", 188, 0, 0x101, 0x03, 0, 0x03, kNoVideo,
                       Audio(1, 2, 3, 48000, 1536)},
@@ -119,26 +123,70 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureStream{"h264_mp2_ac3_dvbsub.ts", 188, 0, 0x102, 0x81, 0, 0x81, kNoVideo,
                       Audio(2, 0, 0, 44100, 3072)},
         // MPEG-2: display aspect, period 200000/1 for 25 Hz, Main profile (4) at Main level (8);
-        // the encoder writes bit_rate_value 0x3FFFF, which is 104857 kbit/s.
+        // the encoder writes bit_rate_value 0x3FFFF, which is 104857 kbit/s;
+        // progressive frames.
         FixtureStream{"mpeg2_ac3desc_2subs.ts", 188, 0, 0x100, 0x02, 0, 0x02,
-                      Video(720, 576, 16, 9, 200000, 1, 4, 8, 104857), kNoAudio},
+                      Video(720, 576, 16, 9, 200000, 1, 4, 8, 104857, 1), kNoAudio},
         FixtureStream{"mpeg2_ac3desc_2subs.ts", 188, 0, 0x101, 0x06, 0x81, 0x81, kNoVideo,
                       Audio(2, 0, 0, 48000, 3072)},
         FixtureStream{"mpeg2_latm_dvbsub_192.ts", 192, 4, 0x1E1, 0x02, 0, 0x02,
-                      Video(720, 576, 1, 1, 200000, 1, 4, 8, 104857), kNoAudio},
+                      Video(720, 576, 1, 1, 200000, 1, 4, 8, 104857, 1), kNoAudio},
         // LATM sampleRate is twice the signalled 48 kHz.
         FixtureStream{"mpeg2_latm_dvbsub_204.ts", 204, 0, 0x1E2, 0x11, 0, 0x11, kNoVideo,
                       Audio(1, 0, 0, 96000, 0)},
         FixtureStream{"mpeg2_latm_dvbsub_208.ts", 208, 0, 0x1E2, 0x11, 0, 0x11, kNoVideo,
                       Audio(1, 0, 0, 96000, 0)},
         FixtureStream{"mpeg2_latm_dvbsub_208.ts", 208, 0, 0x1E1, 0x02, 0, 0x02,
-                      Video(720, 576, 1, 1, 200000, 1, 4, 8, 104857), kNoAudio}),
+                      Video(720, 576, 1, 1, 200000, 1, 4, 8, 104857, 1), kNoAudio}),
     [](const testing::TestParamInfo<FixtureStream>& info) {
         std::string name = info.param.file.substr(0, info.param.file.size() - 3) + "_pid" + std::to_string(info.param.pid);
         for (char& ch : name)
             if (ch == '.') ch = '_';
         return name;
     });
+
+struct ScannedFile {
+    std::string file;
+    int selectedStreams;
+};
+
+class FixtureScan : public testing::TestWithParam<ScannedFile> {};
+
+// Through the chunk scanner, the scan ends by itself, before the end of the
+// file, once every selected stream has its details.
+TEST_P(FixtureScan, EndsWhenEverySelectedStreamIsComplete) {
+    const ScannedFile& c = GetParam();
+    std::vector<uint8_t> file = ReadFile(std::string(KELVANE_TEST_DATA_DIR) + "/" + c.file);
+    ASSERT_FALSE(file.empty());
+    ProgramCatalog catalog;
+    catalog.scanMode = ScanLenient;
+    catalog.limitKind = LimitByBytes;
+    constexpr size_t kChunk = 188 * 1000;
+    size_t at = 0;
+    for (; at < file.size() && !catalog.scanDone; at += kChunk)
+        catalog.ScanChunk(file.data() + at, static_cast<int32_t>(std::min(kChunk, file.size() - at)));
+    EXPECT_TRUE(catalog.scanDone);
+    EXPECT_LT(at, file.size());
+    int selected = 0;
+    for (const ProgramEntry& program : catalog.programs)
+        for (const StreamEntry& stream : program.streams) {
+            if (!stream.selectedForAnalysis) continue;
+            ++selected;
+            EXPECT_TRUE(stream.detailsComplete) << c.file << " PID " << stream.pid;
+        }
+    EXPECT_EQ(selected, c.selectedStreams);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureScan,
+                         testing::Values(ScannedFile{"h264_mp2_ac3_dvbsub.ts", 3},
+                                         ScannedFile{"mpeg2_ac3desc_2subs.ts", 2},
+                                         ScannedFile{"mpeg2_latm_dvbsub_192.ts", 1},
+                                         ScannedFile{"mpeg2_latm_dvbsub_204.ts", 2},
+                                         ScannedFile{"mpeg2_latm_dvbsub_208.ts", 2}),
+                         [](const testing::TestParamInfo<ScannedFile>& info) {
+                             std::string name = info.param.file.substr(0, info.param.file.size() - 3);
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace kelvane

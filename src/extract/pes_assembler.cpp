@@ -121,4 +121,16 @@ void ClearCompleted(PesAssembler& assembler) {
     assembler.ptsPresent = false;
 }
 
+void ResetAssembler(PesAssembler& assembler) {
+    ClearCompleted(assembler);
+    assembler.synced = false;
+    assembler.wrapCount = 0;
+    assembler.carryLength = 0;
+    assembler.carryExpectedLength = 0;
+    assembler.carryPts = 0;
+    assembler.carryPtsPresent = false;
+    assembler.carryWaiting = false;
+    assembler.lastCc = 0;
+}
+
 }  // namespace kelvane

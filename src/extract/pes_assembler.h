@@ -45,4 +45,7 @@ HRESULT AssemblePacket(PesAssembler& assembler, const uint8_t* packet, ProgramCa
 // Forgets the completed PES packet; the sync state and a carried packet stay.
 void ClearCompleted(PesAssembler& assembler);
 
+// Back to the state after creation: not synced, nothing collected or carried.
+void ResetAssembler(PesAssembler& assembler);
+
 }  // namespace kelvane

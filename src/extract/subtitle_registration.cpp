@@ -73,6 +73,7 @@ HRESULT Rewind(InputFile& file, int64_t& readPosition, int32_t dataStart,
     file.ClearState();
     for (SubtitleChannel& channel : channels) {
         channel.decoder->Reset();
+        ResetAssembler(*channel.assembler);
         StartPageClock(channel);
     }
     return S_OK;

@@ -25,7 +25,9 @@ HRESULT AddSubtitleStream(std::vector<SubtitleChannel>& channels, ProgramCatalog
                           int32_t pid, int32_t tag, int32_t greyscale);
 
 // Sends reading back to dataStart with a good stream state, empties every
-// decoder's page and restarts every page clock. Assemblers keep their state.
+// decoder's page and restarts every page clock. Assemblers start afresh, so
+// that a PES packet cut off by the end of the file is not completed by, or
+// spliced onto, the first packets after the rewind.
 HRESULT Rewind(InputFile& file, int64_t& readPosition, int32_t dataStart,
                std::vector<SubtitleChannel>& channels);
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "e2e/library_host.h"
+#include "support/ts_reader.h"
+#include "support/ts_writer.h"
 
 namespace kelvane::test {
 namespace {
@@ -78,19 +80,25 @@ std::vector<Delivered> ExtractAll(IKelvane* kelvane) {
     }
 }
 
+IKelvane* OpenScanned(const LibraryHost& host, const std::wstring& path) {
+    IKelvane* kelvane = host.NewObject();
+    if (kelvane == nullptr) {
+        return nullptr;
+    }
+    const HRESULT scan = kelvane->OpenFile(path.c_str()) == S_OK ? kelvane->ScanFile() : E_FAIL;
+    EXPECT_TRUE(scan == S_OK || scan == E_SCAN_INCOMPLETE) << std::hex << scan;
+    return kelvane;
+}
+
 class ExtractFixtures : public ::testing::TestWithParam<FixtureCase> {};
 
 TEST_P(ExtractFixtures, PagesInOrderWithTheirTimesAndTheSameAfterRewind) {
     const FixtureCase& c = GetParam();
     LibraryHost host;
     ASSERT_TRUE(host.Loaded());
-    IKelvane* kelvane = host.NewObject();
-    ASSERT_NE(kelvane, nullptr);
     const std::string path = std::string(KELVANE_TEST_DATA_DIR) + "/" + c.file;
-    const std::wstring widePath(path.begin(), path.end());
-    ASSERT_EQ(kelvane->OpenFile(widePath.c_str()), S_OK);
-    const HRESULT scan = kelvane->ScanFile();
-    ASSERT_TRUE(scan == S_OK || scan == E_SCAN_INCOMPLETE) << std::hex << scan;
+    IKelvane* kelvane = OpenScanned(host, std::wstring(path.begin(), path.end()));
+    ASSERT_NE(kelvane, nullptr);
     for (uint16_t pid : c.pids) {
         ASSERT_EQ(kelvane->AddSubtitleStream(pid, 0, 0), S_OK);
     }
@@ -116,6 +124,32 @@ TEST_P(ExtractFixtures, PagesInOrderWithTheirTimesAndTheSameAfterRewind) {
     // The end of the file stays the end until Rewind.
     EXPECT_TRUE(ExtractAll(kelvane).empty());
 
+    ASSERT_EQ(kelvane->Rewind(), S_OK);
+    EXPECT_EQ(ExtractAll(kelvane), first);
+    EXPECT_EQ(kelvane->Release(), 0u);
+}
+
+// A recording that ends inside a subtitle PES packet: the cut-off packet is
+// never delivered, neither at the end nor after Rewind.
+TEST(ExtractTruncated, RecordingCutInsideAPesGivesTheSameSequenceAfterRewind) {
+    std::vector<uint8_t> image = ReadFileBytes(std::string(KELVANE_TEST_DATA_DIR) + "/h264_mp2_ac3_dvbsub.ts");
+    size_t lastStart = 0;
+    for (size_t at = 0; at + 188 <= image.size(); at += 188) {
+        const bool unitStart = (image[at + 1] & 0x40) != 0;
+        if (unitStart && (((image[at + 1] & 0x1F) << 8) | image[at + 2]) == 0x103) {
+            lastStart = at;
+        }
+    }
+    ASSERT_GT(lastStart, 0u);
+    image.resize(lastStart + 3 * 188);
+    TempTsFile file(image);
+    LibraryHost host;
+    ASSERT_TRUE(host.Loaded());
+    IKelvane* kelvane = OpenScanned(host, file.widePath());
+    ASSERT_NE(kelvane, nullptr);
+    ASSERT_EQ(kelvane->AddSubtitleStream(0x103, 0, 0), S_OK);
+    const std::vector<Delivered> first = ExtractAll(kelvane);
+    EXPECT_EQ(first.size(), 4u);
     ASSERT_EQ(kelvane->Rewind(), S_OK);
     EXPECT_EQ(ExtractAll(kelvane), first);
     EXPECT_EQ(kelvane->Release(), 0u);

@@ -106,6 +106,9 @@ TEST_F(SubtitleRegistrationTest, RewindEmptiesPagesAndRestartsReading) {
             channel.decoder->page.regionCount = 1;
             channel.decoder->bitmap[5] = 0xFF123456;
             channel.assembler->synced = true;
+            channel.assembler->length = 100;
+            channel.assembler->carryWaiting = true;
+            channel.assembler->carryLength = 20;
             channel.unwrappedPts = 5000000;
             channel.lastPageTime = 4000;
         }
@@ -118,7 +121,10 @@ TEST_F(SubtitleRegistrationTest, RewindEmptiesPagesAndRestartsReading) {
     const SubtitleChannel& channel = channels[0];
     EXPECT_EQ(channel.decoder->page.regionCount, 0);
     EXPECT_EQ(channel.decoder->bitmap[5] >> 24, 0u);
-    EXPECT_TRUE(channel.assembler->synced);
+    EXPECT_FALSE(channel.assembler->synced);
+    EXPECT_EQ(channel.assembler->length, 0);
+    EXPECT_FALSE(channel.assembler->carryWaiting);
+    EXPECT_EQ(channel.assembler->carryLength, 0);
     EXPECT_EQ(channel.unwrappedPts, 900000);
     EXPECT_EQ(channel.lastPts, 900000);
     EXPECT_EQ(channel.lastPageTime, 0);

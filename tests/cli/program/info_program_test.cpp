@@ -1,0 +1,141 @@
+#include "descriptor_text.h"
+#include "dvb_text.h"
+#include "library_reference.h"
+#include "program_runner.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace kelvane::cli::testing {
+namespace {
+
+using nlohmann::json;
+
+const char* const kFixtures[] = {
+    "h264_mp2_ac3_dvbsub.ts",   "mpeg2_ac3desc_2subs.ts",   "mpeg2_latm_dvbsub_192.ts",
+    "mpeg2_latm_dvbsub_204.ts", "mpeg2_latm_dvbsub_208.ts",
+};
+
+json LanguageOf(const uint8_t language[4])
+{
+    std::string text = LanguageText(language);
+    return text.empty() ? json(nullptr) : json(text);
+}
+
+void ExpectStreamMatches(const json& printed, const StreamRecord& stream, const std::string& at)
+{
+    EXPECT_EQ(printed["pid"], stream.pid) << at;
+    EXPECT_EQ(printed["stream_type"], stream.streamType) << at;
+    EXPECT_EQ(printed["selected_for_analysis"], stream.details.selectedForAnalysis != 0) << at;
+    EXPECT_EQ(printed["language"], LanguageOf(stream.details.language)) << at;
+    ASSERT_EQ(printed["subtitling"].size(), stream.subtitling.size()) << at;
+    for (size_t i = 0; i < stream.subtitling.size(); ++i) {
+        const json& entry = printed["subtitling"][i];
+        EXPECT_EQ(entry["language"], LanguageOf(stream.subtitling[i].language)) << at;
+        EXPECT_EQ(entry["subtitling_type"], stream.subtitling[i].subtitlingType) << at;
+        EXPECT_EQ(entry["composition_page_id"], stream.subtitling[i].compositionPageId) << at;
+        EXPECT_EQ(entry["ancillary_page_id"], stream.subtitling[i].ancillaryPageId) << at;
+    }
+    ASSERT_EQ(printed["teletext"].size(), stream.teletext.size()) << at;
+    EXPECT_EQ(printed.contains("video"), stream.video.has_value()) << at;
+    if (stream.video) {
+        const VideoInfo& v = *stream.video;
+        const json& pv = printed["video"];
+        EXPECT_EQ(pv["width"], v.width) << at;
+        EXPECT_EQ(pv["height"], v.height) << at;
+        EXPECT_EQ(pv["aspect_x"], v.aspectX) << at;
+        EXPECT_EQ(pv["aspect_y"], v.aspectY) << at;
+        EXPECT_EQ(pv["active_format"], v.activeFormat) << at;
+        EXPECT_EQ(pv["frame_period_num"], v.framePeriodNum) << at;
+        EXPECT_EQ(pv["frame_period_den"], v.framePeriodDen) << at;
+        EXPECT_EQ(pv["profile"], v.profile) << at;
+        EXPECT_EQ(pv["level"], v.level) << at;
+        EXPECT_EQ(pv["bit_rate"], v.bitRate) << at;
+        EXPECT_EQ(pv["picture_structure"], v.pictureStructure) << at;
+    }
+    EXPECT_EQ(printed.contains("audio"), stream.audio.has_value()) << at;
+    if (stream.audio) {
+        const AudioInfo& a = *stream.audio;
+        const json& pa = printed["audio"];
+        EXPECT_EQ(pa["channels"], a.channels) << at;
+        EXPECT_EQ(pa["layer"], a.layer) << at;
+        EXPECT_EQ(pa["mpeg_version"], a.mpegVersion) << at;
+        EXPECT_EQ(pa["sample_rate"], a.sampleRate) << at;
+        EXPECT_EQ(pa["bit_rate"], a.bitRate) << at;
+    }
+}
+
+TEST(InfoProgramTest, JsonMatchesTheLibrarysCatalogue)
+{
+    for (const char* name : kFixtures) {
+        ProgramRun run = RunKelvane({"info", "--json", Fixture(name)});
+        ASSERT_EQ(run.exitCode, 0) << name << ": " << run.err;
+        json printed = json::parse(run.out);
+        Catalogue catalogue = ReferenceCatalogue(Fixture(name));
+
+        EXPECT_EQ(printed["file"], Fixture(name));
+        EXPECT_EQ(printed["scan_complete"], catalogue.scanResult == S_OK) << name;
+        ASSERT_EQ(printed["programs"].size(), catalogue.programs.size()) << name;
+        for (size_t p = 0; p < catalogue.programs.size(); ++p) {
+            const ProgramRecord& program = catalogue.programs[p];
+            const json& pp = printed["programs"][p];
+            EXPECT_EQ(pp["program_number"], program.programNumber) << name;
+            EXPECT_EQ(pp["pmt_pid"], program.pmtPid) << name;
+            ASSERT_EQ(pp["streams"].size(), program.streams.size()) << name;
+            for (size_t s = 0; s < program.streams.size(); ++s)
+                ExpectStreamMatches(pp["streams"][s], program.streams[s],
+                                    std::string(name) + " stream " + std::to_string(s));
+        }
+        ASSERT_EQ(printed["services"].size(), catalogue.services.size()) << name;
+        for (size_t i = 0; i < catalogue.services.size(); ++i) {
+            const ServiceRecord& service = catalogue.services[i];
+            EXPECT_EQ(printed["services"][i]["service_id"], service.serviceId) << name;
+            EXPECT_EQ(printed["services"][i]["service_name"],
+                      DvbTextToUtf8(service.serviceName.data(), service.serviceName.size()))
+                << name;
+        }
+    }
+}
+
+// What independent tools report for the fixtures (tests/data/README.md).
+TEST(InfoProgramTest, TextShowsTheFixturesStreams)
+{
+    const struct {
+        const char* file;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"h264_mp2_ac3_dvbsub.ts",
+         {"Program 1, PMT PID 0x1000, service 1 \"Channel One\" from \"Kelvane Test\"\n",
+          "  PID 0x0100  H.264 video: 720x576, 5:4, Baseline@L4",
+          "  PID 0x0101  MPEG-1 audio [deu]: Layer II, 48 kHz, mono, 192 kbit/s\n",
+          "  PID 0x0102  AC-3 audio [eng]: 44.1 kHz, stereo, 192 kbit/s\n",
+          "  PID 0x0103  DVB subtitles [eng]\n",
+          "      subtitles eng, type 0x10 (DVB subtitles (normal), no monitor aspect ratio "
+          "criticality), composition page 1, ancillary page "}},
+        {"mpeg2_ac3desc_2subs.ts",
+         {"service 1 \"Channel Two\" from \"Kelvane Test\"\n",
+          "  PID 0x0100  MPEG-2 video: 720x576, 16:9, 25 fps, Main@Main, ",
+          "  PID 0x0101  AC-3 audio: 48 kHz, stereo, 192 kbit/s\n",
+          "  PID 0x0102  DVB subtitles [eng]\n", "  PID 0x0103  DVB subtitles [fra]\n"}},
+        {"mpeg2_latm_dvbsub_192.ts",
+         {"Program 1, PMT PID 0x0100, service 1 \"Channel Three\"",
+          "  PID 0x01E1  MPEG-2 video: 720x576, 5:4, 25 fps, Main@Main, ",
+          "  PID 0x01E2  private data\n", "  PID 0x01E3  DVB subtitles [fra]\n"}},
+        {"mpeg2_latm_dvbsub_204.ts",
+         {"service 1 \"Channel Four\"", "  PID 0x01E2  AAC (LATM) audio: 48 kHz, mono\n"}},
+        {"mpeg2_latm_dvbsub_208.ts",
+         {"service 1 \"Channel Four\"", "  PID 0x01E2  AAC (LATM) audio: 48 kHz, mono\n",
+          "  PID 0x01E3  DVB subtitles [fra]\n"}},
+    };
+    for (const auto& c : cases) {
+        ProgramRun run = RunKelvane({"info", Fixture(c.file)});
+        ASSERT_EQ(run.exitCode, 0) << c.file << ": " << run.err;
+        EXPECT_EQ(run.err, "") << c.file;
+        for (const std::string& line : c.lines)
+            EXPECT_NE(run.out.find(line), std::string::npos) << c.file << " lacks: " << line
+                                                              << "\n" << run.out;
+    }
+}
+
+}  // namespace
+}  // namespace kelvane::cli::testing

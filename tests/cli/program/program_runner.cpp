@@ -1,0 +1,54 @@
+#include "program_runner.h"
+
+#include "temp_directory.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace kelvane::cli::testing {
+
+namespace {
+
+std::string ShellQuoted(const std::string& text)
+{
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string FileContent(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+}  // namespace
+
+ProgramRun RunKelvane(const std::vector<std::string>& arguments)
+{
+    TempDirectory capture;
+    std::string command = ShellQuoted(KELVANE_CLI_PATH);
+    for (const std::string& argument : arguments)
+        command += " " + ShellQuoted(argument);
+    command += " >" + ShellQuoted(capture / "out") + " 2>" + ShellQuoted(capture / "err") +
+               " </dev/null";
+    int status = std::system(command.c_str());
+    ProgramRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = FileContent(capture / "out");
+    run.err = FileContent(capture / "err");
+    return run;
+}
+
+std::string Fixture(const std::string& name)
+{
+    return std::string(KELVANE_TEST_DATA_DIR) + "/" + name;
+}
+
+}  // namespace kelvane::cli::testing

@@ -1,5 +1,5 @@
-// Bounds on what one catalogue keeps. The design appends a program for
-// every PMT section parsed while some PMT is missing, and PAT entries for
+// Bounds on what one catalogue keeps. ParsePmt appends a program for every
+// PMT section parsed while some PMT is missing, and ParsePat entries for
 // every PAT section, so a crafted file could otherwise grow the catalogue
 // without end and make the per-packet walks over it quadratic. Real
 // multiplexes stay far below these figures.

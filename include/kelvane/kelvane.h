@@ -206,7 +206,7 @@ struct IKelvane {
 };
 #endif
 
-/* Class factory, C view, outside Windows (Windows hosts use <unknwn.h>). */
+/* Class factory, C view, outside Windows; on Windows the name stands for IClassFactory. */
 #if !defined(_WIN32)
 typedef struct KelvaneClassFactory KelvaneClassFactory;
 typedef struct KelvaneClassFactoryVtbl {
@@ -221,6 +221,9 @@ typedef struct KelvaneClassFactoryVtbl {
 struct KelvaneClassFactory {
     const KelvaneClassFactoryVtbl *lpVtbl;
 };
+#else
+/* On Windows the factory is the system's IClassFactory. */
+typedef IClassFactory KelvaneClassFactory;
 #endif
 
 /* The two exported functions, as a host finds them with GetProcAddress/dlsym. */

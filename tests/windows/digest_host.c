@@ -13,10 +13,8 @@
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
-typedef IClassFactory Factory;
 #else
 #include <dlfcn.h>
-typedef KelvaneClassFactory Factory;
 #endif
 
 typedef struct EntryPoints {
@@ -74,7 +72,7 @@ static const char *BaseName(const char *path) {
  * not be made. */
 static int DigestOneFile(const EntryPoints *entry, const char *path) {
     printf("file %s\n", BaseName(path));
-    Factory *factory = NULL;
+    KelvaneClassFactory *factory = NULL;
     HRESULT hr = entry->getClassObject(&CLSID_Kelvane, &IID_IClassFactory, (void **)&factory);
     printf("factory %08lx\n", (unsigned long)(uint32_t)hr);
     if (FAILED(hr) || factory == NULL) {

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <io.h>
+#include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <windows.h>
@@ -33,4 +34,14 @@ int mkstemps(char *path_template, int suffix_length) {
     }
     errno = EEXIST;
     return -1;
+}
+
+ssize_t pwrite(int fd, const void *data, size_t count, long long offset) {
+    const long long saved = _lseeki64(fd, 0, SEEK_CUR);
+    if (saved < 0 || _lseeki64(fd, offset, SEEK_SET) < 0) {
+        return -1;
+    }
+    const int written = _write(fd, data, (unsigned int)count);
+    _lseeki64(fd, saved, SEEK_SET);
+    return written;
 }

@@ -47,7 +47,8 @@ HRESULT OpenAndScan(IKelvane& extractor, const std::string& file, FILE* err)
         return hr;
     }
     if (hr == E_FAIL)
-        throw CliError("cannot read " + file);
+        throw CliError(file + ": the file ended or could not be read before the scan's first "
+                       "chunk (188,000 bytes of packets) was complete");
     if (FAILED(hr))
         throw CliError("the scan of " + file + " failed (" + ResultName(hr) + ")");
     return S_OK;

@@ -2,6 +2,7 @@
 #include "dvb_text.h"
 #include "library_reference.h"
 #include "program_runner.h"
+#include "temp_directory.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -135,6 +136,34 @@ TEST(InfoProgramTest, TextShowsTheFixturesStreams)
             EXPECT_NE(run.out.find(line), std::string::npos) << c.file << " lacks: " << line
                                                               << "\n" << run.out;
     }
+}
+
+TEST(InfoProgramTest, AnIncompleteScanIsAWarning)
+{
+    // Without its PMT packets the program never appears, so the scan reads to
+    // the end of the file; the SDT's service is still found.
+    TempDirectory dir;
+    std::string file = dir / "no_pmt.ts";
+    CopyPackets(Fixture("h264_mp2_ac3_dvbsub.ts"), file, 3000,
+                [](uint16_t pid) { return pid != 0x1000; });
+    const std::string warning = "kelvane: warning: " + file +
+                                ": the scan ended before the catalogue was complete; showing "
+                                "what was found\n";
+
+    ProgramRun text = RunKelvane({"info", file});
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_EQ(text.err, warning);
+    EXPECT_EQ(text.out, file + "\nNo programs found.\n"
+                               "Without a program: service 1 \"Channel One\" from \"Kelvane Test\"\n");
+
+    ProgramRun json = RunKelvane({"info", "--json", file});
+    EXPECT_EQ(json.exitCode, 0);
+    EXPECT_EQ(json.err, warning);
+    nlohmann::json printed = nlohmann::json::parse(json.out);
+    EXPECT_EQ(printed["scan_result"], "E_SCAN_INCOMPLETE");
+    EXPECT_EQ(printed["scan_complete"], false);
+    EXPECT_EQ(printed["programs"].size(), 0u);
+    EXPECT_EQ(printed["services"][0]["service_name"], "Channel One");
 }
 
 }  // namespace

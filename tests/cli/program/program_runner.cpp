@@ -51,4 +51,19 @@ std::string Fixture(const std::string& name)
     return std::string(KELVANE_TEST_DATA_DIR) + "/" + name;
 }
 
+void CopyPackets(const std::string& from, const std::string& to, size_t count,
+                 const std::function<bool(uint16_t pid)>& keep)
+{
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary);
+    char packet[188];
+    for (size_t written = 0; written < count && in.read(packet, sizeof packet);) {
+        uint16_t pid = uint16_t((uint8_t(packet[1]) & 0x1F) << 8 | uint8_t(packet[2]));
+        if (keep(pid)) {
+            out.write(packet, sizeof packet);
+            ++written;
+        }
+    }
+}
+
 }  // namespace kelvane::cli::testing

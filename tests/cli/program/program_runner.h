@@ -1,6 +1,9 @@
 // Runs the built kelvane program and collects what it printed.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,5 +19,10 @@ ProgramRun RunKelvane(const std::vector<std::string>& arguments);
 
 // A fixture of tests/data by file name.
 std::string Fixture(const std::string& name);
+
+// Writes the first `count` 188-byte packets of `from` whose PID `keep`
+// accepts to `to`.
+void CopyPackets(const std::string& from, const std::string& to, size_t count,
+                 const std::function<bool(uint16_t pid)>& keep);
 
 }  // namespace kelvane::cli::testing

@@ -178,10 +178,11 @@ const FixtureCase kFixtures[] = {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ExtractFixtures, ::testing::ValuesIn(kFixtures),
                          [](const ::testing::TestParamInfo<FixtureCase>& info) {
-                             std::string name = info.param.file;
-                             name = name.substr(0, name.find('.'));
+                             const std::string file = info.param.file;
+                             std::string name = file.substr(0, file.find('.'));
                              for (uint16_t pid : info.param.pids) {
-                                 name += "_" + std::to_string(pid);
+                                 name.push_back('_');
+                                 name.append(std::to_string(pid));
                              }
                              return name;
                          });

@@ -1,7 +1,10 @@
 // The whole host path on a file made from the input: OpenFile, ScanFile,
 // every query, AddSubtitleStream for every stream and a few PIDs the
 // catalogue does not list, GetNextSubtitle until E_FAIL, Rewind, the same
-// once more, Release.
+// once more, Release. The scan reads chunks of 188,000 bytes and catalogues
+// nothing from a file shorter than one, so with the first input byte even
+// the rest is repeated into a file of kRepeatedFileSize bytes; with it odd
+// the rest is the file as it stands.
 #include "shell/kelvane_obj.h"
 
 #include <unistd.h>
@@ -26,15 +29,27 @@ const std::string& InputPath() {
     return path;
 }
 
-bool WriteInput(const uint8_t* data, size_t size) {
+constexpr size_t kRepeatedFileSize = 200000;
+
+// The file's bytes made from the input, as the first input byte asks.
+std::vector<uint8_t> FileImage(const uint8_t* data, size_t size) {
+    if (size == 0) return {};
+    std::vector<uint8_t> image(data + 1, data + size);
+    if ((data[0] & 1) != 0 || image.empty()) return image;
+    const size_t period = image.size();
+    while (image.size() < kRepeatedFileSize) image.push_back(image[image.size() - period]);
+    return image;
+}
+
+bool WriteFile(const std::vector<uint8_t>& image) {
     std::FILE* file = std::fopen(InputPath().c_str(), "wb");
     if (file == nullptr) return false;
-    const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
+    const bool written = image.empty() || std::fwrite(image.data(), 1, image.size(), file) == image.size();
     return std::fclose(file) == 0 && written;
 }
 
 bool IsKnownResult(HRESULT result) {
-    return result == E_NOTIMPL || result == S_OK || result == S_FALSE || result == KELVANE_NOT_SUBTITLE_DATA ||
+    return result == S_OK || result == S_FALSE || result == KELVANE_NOT_SUBTITLE_DATA ||
            result == E_TIME_BUDGET_EXCEEDED || result == E_FAIL;
 }
 
@@ -55,7 +70,7 @@ void PumpToEnd(IKelvane* object, size_t fileSize) {
         const HRESULT result = object->lpVtbl->GetNextSubtitle(object, &pid, nullptr, nullptr, &timeMs, &timeOut,
                                                                &cleared, &bitmap, &width, &height, &progress);
         Require(IsKnownResult(result));
-        if (result == E_FAIL || result == E_NOTIMPL) return;
+        if (result == E_FAIL) return;
         if (result == E_TIME_BUDGET_EXCEEDED) continue;
         // A decoded page: its whole bitmap must be readable.
         Require(bitmap != nullptr && width > 0 && height > 0);
@@ -67,7 +82,8 @@ void PumpToEnd(IKelvane* object, size_t fileSize) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (!WriteInput(data, size)) return 0;
+    const std::vector<uint8_t> image = FileImage(data, size);
+    if (!WriteFile(image)) return 0;
     void* out = nullptr;
     Require(kelvane::CreateKelvaneObject(&IID_IKelvane, &out) == S_OK);
     IKelvane* object = static_cast<IKelvane*>(out);
@@ -77,17 +93,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::wstring path(narrow.begin(), narrow.end());
     Require(m.OpenFile(object, path.c_str()) == S_OK);
     const HRESULT scan = m.ScanFile(object);
-    Require(scan == S_OK || scan == E_NO_PACKET_SYNC || scan == E_SCAN_INCOMPLETE || scan == E_FAIL ||
-            scan == E_NOTIMPL);
+    Require(scan == S_OK || scan == E_NO_PACKET_SYNC || scan == E_SCAN_INCOMPLETE || scan == E_FAIL);
 
     const std::vector<uint16_t> listed = kelvane::fuzz::WalkCatalogue(object);
     std::vector<int32_t> pids(listed.begin(), listed.end());
     pids.insert(pids.end(), {0x0000, 0x0011, 0x1FFF, 0x2000, -1});
     for (int32_t pid : pids) m.AddSubtitleStream(object, pid, 0, pid & 1);
 
-    PumpToEnd(object, size);
+    PumpToEnd(object, image.size());
     m.Rewind(object);
-    PumpToEnd(object, size);
+    PumpToEnd(object, image.size());
     Require(m.Release(object) == 0);
     std::remove(narrow.c_str());
     return 0;

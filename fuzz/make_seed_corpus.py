@@ -120,7 +120,8 @@ def host_path_seeds():
                 kept.append(framed)
             elif pid in pids and len(kept) < 60:
                 kept.append(framed)
-        write('host_path', name[:-3], b''.join(kept))
+        # first byte even: the fuzzer repeats the rest into a file long enough to scan
+        write('host_path', name[:-3], b'\x00' + b''.join(kept))
 
 
 if __name__ == '__main__':

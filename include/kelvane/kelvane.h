@@ -206,8 +206,7 @@ struct IKelvane {
 };
 #endif
 
-/* Class factory, C view, outside Windows; on Windows the name stands for IClassFactory. */
-#if !defined(_WIN32)
+/* Class factory, C view, on every platform (the binary layout of IClassFactory). */
 typedef struct KelvaneClassFactory KelvaneClassFactory;
 typedef struct KelvaneClassFactoryVtbl {
     HRESULT (KELVANE_STDCALL *QueryInterface)(KelvaneClassFactory *This, const IID *riid,
@@ -221,10 +220,6 @@ typedef struct KelvaneClassFactoryVtbl {
 struct KelvaneClassFactory {
     const KelvaneClassFactoryVtbl *lpVtbl;
 };
-#else
-/* On Windows the factory is the system's IClassFactory. */
-typedef IClassFactory KelvaneClassFactory;
-#endif
 
 /* The two exported functions, as a host finds them with GetProcAddress/dlsym. */
 typedef HRESULT (KELVANE_STDCALL *KelvaneDllGetClassObjectFn)(const CLSID *rclsid,

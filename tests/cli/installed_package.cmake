@@ -4,6 +4,10 @@
 # Arguments: BUILD_DIR, HOST_SOURCE, WORK_DIR, SAMPLE, CXX, CXX_FLAGS, LINKER_FLAGS,
 # PKG_CONFIG, EXPECTED (a regular expression the host's output must match).
 file(REMOVE_RECURSE ${WORK_DIR})
+# COM method tables are no C++ vtables: a sanitized host leaves out the vptr check.
+if(CXX_FLAGS MATCHES "-fsanitize=")
+  string(APPEND CXX_FLAGS " -fno-sanitize=vptr")
+endif()
 set(prefix ${WORK_DIR}/prefix)
 
 function(run)
@@ -42,7 +46,7 @@ get_filename_component(pc_dir ${pc_file} DIRECTORY)
 run(${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${pc_dir} ${PKG_CONFIG} --cflags --libs KelvaneLib)
 string(STRIP "${run_output}" pc_flags)
 separate_arguments(pc_flags UNIX_COMMAND "${pc_flags}")
-separate_arguments(extra_flags UNIX_COMMAND "${CXX_FLAGS} ${LINKER_FLAGS}")
+separate_arguments(extra_flags UNIX_COMMAND "${LINKER_FLAGS} ${CXX_FLAGS}")
 foreach(flag ${pc_flags})
   if(flag MATCHES "^-L(.*)")
     set(pc_libdir ${CMAKE_MATCH_1})

@@ -9,3 +9,6 @@ add_subdirectory(${KELVANE_GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest
 # Third-party code: its warnings are not ours to turn into errors.
 target_compile_options(gtest PRIVATE -Wno-error)
 target_compile_options(gtest_main PRIVATE -Wno-error)
+# The test programs are listed when CTest runs, under the emulator, so that
+# building needs no Wine.
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)

@@ -5,6 +5,7 @@
 #define KELVANE_TESTS_WINDOWS_POSIX_COMPAT_H
 
 #if defined(_WIN32)
+#include <malloc.h>
 #include <stddef.h>
 #include <sys/types.h>
 
@@ -20,6 +21,9 @@ int mkstemps(char *path_template, int suffix_length);
 /* As POSIX pwrite: writes count bytes at offset without moving the file
  * position; returns the bytes written or -1. */
 ssize_t pwrite(int fd, const void *data, size_t count, long long offset);
+
+/* As glibc's malloc_usable_size: the usable size of a malloc'd block. */
+static inline size_t malloc_usable_size(void *block) { return _msize(block); }
 
 #ifdef __cplusplus
 }

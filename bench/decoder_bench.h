@@ -1,0 +1,18 @@
+// Google Benchmark figures of the DVB subtitle decoder on the display sets
+// of a real subtitle stream.
+#pragma once
+
+#include <string>
+
+namespace kelvane::bench {
+
+struct DecoderFigures {
+    double pagesPerSecond = 0;     // display sets that draw text, one after another
+    double inOrderPerSecond = 0;   // every display set in stream order: a page, its clear, ...
+};
+
+// Runs DecodePesData on the subtitle display sets of PID 0x103 of source
+// (composition page 1, ancillary page 338); the median of five repetitions.
+DecoderFigures RunDecoderBenchmarks(const std::string& source);
+
+}  // namespace kelvane::bench

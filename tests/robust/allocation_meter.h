@@ -1,0 +1,18 @@
+// Counts what the global operator new hands out in this test program (the
+// replacement lives in allocation_meter.cpp): live bytes, their peak since
+// the last mark, and the number of allocations.
+#pragma once
+
+#include <cstddef>
+
+namespace kelvane::test {
+
+struct AllocationMeter {
+    // Starts a window: the peak becomes the bytes live now.
+    static void Mark();
+    static size_t LiveBytes();
+    static size_t PeakBytes();
+    static size_t Allocations();
+};
+
+}  // namespace kelvane::test

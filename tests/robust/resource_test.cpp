@@ -1,0 +1,198 @@
+// Hostile streams that ask for huge allocations or long work: display
+// definitions of 65536 x 65536 pixels, regions of 65535 x 65535, PSI
+// sections of section_length 4095, PES packets of the largest length and
+// without end, and a long file without any subtitle stream. Memory stays
+// under a fixed ceiling per object and every call inside its time budget.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "dvbsub/segment_builder.h"
+#include "robust/allocation_meter.h"
+#include "robust/host_session.h"
+#include "support/ts_writer.h"
+
+namespace kelvane::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr uint16_t kPmtPid = 0x0100;
+constexpr uint16_t kSubtitlePid = 0x0102;
+constexpr uint16_t kVideoPid = 0x0101;
+constexpr size_t MiB = 1024 * 1024;
+// One object with one channel: catalogue and its analysis buffers, the scan
+// chunk, the file buffer, a PES assembler and a 720 x 576 page bitmap.
+constexpr size_t kObjectCeiling = 8 * MiB;
+// The largest page bitmap a display definition may ask for, 4096 x 4096
+// pixels, and the old bitmap while it is replaced.
+constexpr size_t kLargestBitmap = size_t{4096} * 4096 * 4;
+// GetNextSubtitle gives up after 3000 ms; the packet in hand is finished.
+constexpr auto kCallBudget = std::chrono::milliseconds(3000 + 1000);
+constexpr auto kScanBudget = std::chrono::seconds(10);
+// ScanFile reads 188,000-byte chunks and catalogues nothing before one.
+constexpr size_t kScannableSize = 200000;
+
+// PAT, PMT (one DVB subtitle stream with page ids 1/1 and a video stream),
+// SDT, then what body writes, then null packets up to at least minimumSize.
+Bytes StreamFile(const std::function<void(TsWriter&)>& body, size_t minimumSize = kScannableSize) {
+    TsWriter ts;
+    ts.Section(0x0000, PatSection(1, {{1, kPmtPid}}));
+    ts.Section(kPmtPid, PmtSection(1, kVideoPid,
+                                   {{0x06, kSubtitlePid, SubtitlingDescriptor({{"eng", 0x10, kPage, kPage}})}}));
+    ts.Section(0x0011, SdtSection(1, 1, {{1, ServiceDescriptor(1, TextBytes("Provider"), TextBytes("Service"))}}));
+    body(ts);
+    while (ts.bytes().size() < minimumSize) ts.Null(64);
+    return ts.bytes();
+}
+
+void SubtitlePes(TsWriter& ts, const Bytes& data, uint64_t pts) {
+    ts.Pes(kSubtitlePid, PesPacket(0xBD, data, pts));
+}
+
+// A page of one 64 x 32 region at (10, 10) after the given segments.
+Bytes PageAfter(const Bytes& before) {
+    RegionSpec region;
+    return PesData({before, PageCompositionSegment({{1, 10, 10}}), RegionCompositionSegment(region),
+                    EndOfDisplaySet()});
+}
+
+struct Case {
+    const char* name;
+    Bytes file;
+    size_t ceiling;
+    bool pages;      // whether pages are decoded at all
+    int32_t width;   // of every decoded page, 0 when it varies
+    int32_t height;
+};
+
+Bytes LongSection(uint8_t tableId) {
+    Bytes section{tableId, 0xBF, 0xFF};  // section_syntax_indicator 1, section_length 4095
+    section.resize(3 + 4095, 0x5A);
+    return section;
+}
+
+std::vector<Case> Cases() {
+    std::vector<Case> cases;
+    const Bytes display65536 = Segment(0x14, {0x00, 0xFF, 0xFF, 0xFF, 0xFF});
+    const Bytes window65536 = Segment(0x14, {0x08, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF});
+    cases.push_back({"DisplayDefinitionOf65536Pixels",
+                     StreamFile([&](TsWriter& ts) {
+                         SubtitlePes(ts, PageAfter(display65536), 90000);
+                         SubtitlePes(ts, PageAfter(window65536), 180000);
+                         SubtitlePes(ts, PageAfter({}), 270000);
+                     }),
+                     kObjectCeiling, true, 720, 576});
+    cases.push_back({"LargestDisplayDefinitionAgainAndAgain",
+                     StreamFile([&](TsWriter& ts) {
+                         for (int i = 0; i < 4; ++i) {
+                             const uint16_t side = i % 2 == 0 ? 4096 : 4095;
+                             SubtitlePes(ts, PageAfter(Segment(0x14, DisplayDefinitionBody(side, side))),
+                                         90000 * (i + 1));
+                         }
+                     }),
+                     kObjectCeiling + 2 * kLargestBitmap, true, 0, 0});
+    RegionSpec huge;
+    huge.fill = true;
+    huge.width = 0xFFFF;
+    huge.height = 0xFFFF;
+    huge.objects = {{1, 0x0FFF, 0x0FFF}};
+    cases.push_back({"FilledRegionOf65535Pixels",
+                     StreamFile([&](TsWriter& ts) {
+                         SubtitlePes(ts, PesData({PageCompositionSegment({{1, 0xFFFF, 0xFFFF}, {1, 0, 0}}),
+                                                  RegionCompositionSegment(huge), EndOfDisplaySet()}),
+                                     90000);
+                         SubtitlePes(ts, PageAfter({}), 180000);
+                     }),
+                     kObjectCeiling, true, 720, 576});
+    cases.push_back({"SectionsOfLength4095",
+                     StreamFile([&](TsWriter& ts) {
+                         ts.Section(0x0000, LongSection(0x00));
+                         ts.Section(kPmtPid, LongSection(0x02));
+                         ts.Section(0x0011, LongSection(0x42));
+                         SubtitlePes(ts, PageAfter({}), 90000);
+                     }),
+                     kObjectCeiling, true, 720, 576});
+    // PES_packet_length 65535: the data field fills what the header leaves.
+    Bytes longest = PageAfter({});
+    longest.pop_back();
+    while (longest.size() < 65535 - 3 - 5 - 1) longest.push_back(0xFF);
+    cases.push_back({"PesOfTheLargestLength",
+                     StreamFile([&](TsWriter& ts) {
+                         SubtitlePes(ts, longest, 90000);
+                         SubtitlePes(ts, PageAfter({}), 180000);
+                     }),
+                     kObjectCeiling, true, 720, 576});
+    // One PES packet without a length whose continuation packets go on
+    // for 2 MB, in order, then a normal one.
+    Bytes endless = PageAfter({});
+    endless.resize(2 * MiB, 0xFF);
+    cases.push_back({"EndlessContinuationPackets",
+                     StreamFile([&](TsWriter& ts) {
+                         ts.Pes(kSubtitlePid, PesPacket(0xBD, endless, 90000, std::nullopt, true));
+                         SubtitlePes(ts, PageAfter({}), 180000);
+                         SubtitlePes(ts, PageAfter({}), 270000);
+                     }),
+                     kObjectCeiling, true, 720, 576});
+    // 8 MB of packets of a PID nobody registers.
+    cases.push_back({"NoSubtitleStream",
+                     StreamFile(
+                         [](TsWriter& ts) {
+                             const Bytes filler(184, 0x11);
+                             for (int i = 0; i < 45000; ++i) ts.Packet(kVideoPid, filler);
+                         }),
+                     kObjectCeiling, false, 0, 0});
+    return cases;
+}
+
+TEST(HostileResources, MemoryStaysUnderTheCeilingAndCallsInTheirBudget) {
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        TempTsFile file(c.file);
+        AllocationMeter::Mark();
+        const size_t before = AllocationMeter::LiveBytes();
+
+        IKelvane* object = NewExtractor();
+        ASSERT_NE(object, nullptr);
+        const IKelvaneVtbl& m = *object->lpVtbl;
+        ASSERT_EQ(m.OpenFile(object, file.widePath().c_str()), S_OK);
+        Clock::time_point start = Clock::now();
+        EXPECT_TRUE(IsScanResult(m.ScanFile(object)));
+        EXPECT_LT(Clock::now() - start, kScanBudget);
+        for (int32_t pid : ListedPids(object)) EXPECT_EQ(m.AddSubtitleStream(object, pid, 0, 0), S_OK);
+
+        const size_t allocationsBefore = AllocationMeter::Allocations();
+        bool ended = false;
+        int pages = 0;
+        for (size_t calls = 0; !ended && calls < c.file.size() / 188 + 8; ++calls) {
+            start = Clock::now();
+            const PageRecord page = NextSubtitle(object, false);
+            EXPECT_LT(Clock::now() - start, kCallBudget);
+            EXPECT_TRUE(IsSubtitleResult(page.result)) << std::hex << page.result;
+            ended = page.result == E_FAIL;
+            if (page.result == S_OK || page.result == S_FALSE) {
+                ++pages;
+                if (c.width != 0) {
+                    EXPECT_EQ(page.width, c.width);
+                    EXPECT_EQ(page.height, c.height);
+                }
+            }
+        }
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(pages > 0, c.pages);
+        // Buffers are allocated once; a new page size may replace the bitmap,
+        // nothing else is allocated while the file is read packet by packet.
+        EXPECT_LE(AllocationMeter::Allocations() - allocationsBefore, static_cast<size_t>(pages) + 4);
+        EXPECT_LE(AllocationMeter::PeakBytes() - before, c.ceiling);
+        EXPECT_EQ(m.Release(object), 0u);
+        // A failed expectation above allocates its message.
+        if (!HasFailure()) {
+            EXPECT_EQ(AllocationMeter::LiveBytes(), before);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kelvane::test

@@ -1,14 +1,10 @@
+// The buffered stream and its states over a FileHandle, the same on every
+// platform.
 #include "platform/input_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
-#include <string>
 
-#include "platform/posix/utf8_path.h"
+#include "platform/file_handle.h"
 
 namespace kelvane {
 
@@ -16,55 +12,14 @@ namespace {
 
 constexpr int64_t kBufferCapacity = 256 * 1024;
 
-// Opens path read-only; directories are refused. Returns the descriptor or -1.
-int OpenForReading(const wchar_t* path) {
-    std::string utf8;
-    if (!WidePathToUtf8(path, utf8)) {
-        return -1;
-    }
-    int fd;
-    do {
-        fd = ::open(utf8.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        return -1;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 }  // namespace
 
 struct InputFile::Impl {
-    int fd = -1;
+    FileHandle file;
     int64_t position = 0;      // logical offset of the next byte to read
     int64_t bufferStart = 0;   // file offset of buffer[0]
     int64_t bufferLength = 0;  // valid bytes in buffer
     std::unique_ptr<uint8_t[]> buffer{new uint8_t[kBufferCapacity]};
-
-    // Reads up to count bytes at offset into destination; -1 on an I/O error.
-    int64_t ReadAt(uint8_t* destination, int64_t count, int64_t offset) const {
-        int64_t done = 0;
-        while (done < count) {
-            const ssize_t n = ::pread(fd, destination + done, static_cast<size_t>(count - done),
-                                      static_cast<off_t>(offset + done));
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n < 0) {
-                return -1;
-            }
-            if (n == 0) {
-                break;
-            }
-            done += n;
-        }
-        return done;
-    }
 };
 
 InputFile::InputFile() : impl_(new Impl) {}
@@ -72,12 +27,7 @@ InputFile::InputFile() : impl_(new Impl) {}
 InputFile::~InputFile() { Close(); }
 
 bool InputFile::Open(const wchar_t* path) {
-    if (IsOpen()) {
-        state_ |= kFailBit;
-        return false;
-    }
-    impl_->fd = OpenForReading(path);
-    if (impl_->fd < 0) {
+    if (IsOpen() || !impl_->file.Open(path)) {
         state_ |= kFailBit;
         return false;
     }
@@ -88,13 +38,10 @@ bool InputFile::Open(const wchar_t* path) {
     return true;
 }
 
-bool InputFile::IsOpen() const { return impl_->fd >= 0; }
+bool InputFile::IsOpen() const { return impl_->file.IsOpen(); }
 
 void InputFile::Close() {
-    if (impl_->fd >= 0) {
-        ::close(impl_->fd);
-        impl_->fd = -1;
-    }
+    impl_->file.Close();
     impl_->bufferLength = 0;
 }
 
@@ -112,12 +59,11 @@ bool InputFile::Seek(int64_t offset, SeekFrom from) {
     if (from == SeekFrom::Current) {
         base = impl_->position;
     } else if (from == SeekFrom::End) {
-        struct stat info {};
-        if (::fstat(impl_->fd, &info) != 0) {
+        base = impl_->file.Length();
+        if (base < 0) {
             state_ |= kFailBit;
             return false;
         }
-        base = static_cast<int64_t>(info.st_size);
     }
     int64_t target = 0;
     if (__builtin_add_overflow(base, offset, &target) || target < 0) {
@@ -154,7 +100,7 @@ int64_t InputFile::Read(void* destination, int64_t count) {
         const int64_t wanted = count - delivered;
         if (wanted >= kBufferCapacity) {
             // Large reads go straight to the caller's storage.
-            const int64_t n = f.ReadAt(out + delivered, wanted, f.position);
+            const int64_t n = f.file.ReadAt(out + delivered, wanted, f.position);
             if (n < 0) {
                 state_ |= kBadBit | kFailBit;
                 return delivered;
@@ -163,7 +109,7 @@ int64_t InputFile::Read(void* destination, int64_t count) {
             f.position += n;
             break;
         }
-        const int64_t n = f.ReadAt(f.buffer.get(), kBufferCapacity, f.position);
+        const int64_t n = f.file.ReadAt(f.buffer.get(), kBufferCapacity, f.position);
         f.bufferStart = f.position;
         f.bufferLength = n < 0 ? 0 : n;
         if (n < 0) {
@@ -181,12 +127,8 @@ int64_t InputFile::Read(void* destination, int64_t count) {
 }
 
 bool InputFile::CanOpenForReading(const wchar_t* path) {
-    const int fd = OpenForReading(path);
-    if (fd < 0) {
-        return false;
-    }
-    ::close(fd);
-    return true;
+    FileHandle probe;
+    return probe.Open(path);
 }
 
 }  // namespace kelvane

@@ -96,17 +96,20 @@ std::string H264LevelName(int32_t levelIdc)
 {
     if (levelIdc == 9)
         return "L1b";
-    return "L" + ShortNumber(levelIdc / 10.0, 1);
+    std::string name = "L";
+    name += ShortNumber(levelIdc / 10.0, 1);
+    return name;
 }
 
 std::string ProfileLevel(StreamKind kind, const VideoInfo& video)
 {
-    if (kind == StreamKind::H264Video)
-        return video.profile == 0 ? "" : H264ProfileName(video.profile) + "@" +
-                                             H264LevelName(video.level);
     if (video.profile == 0)
-        return "";  // MPEG-1 video has no profile and level
-    return Mpeg2ProfileName(video.profile) + "@" + Mpeg2LevelName(video.level);
+        return "";  // not found, or MPEG-1 video, which has no profile and level
+    bool h264 = kind == StreamKind::H264Video;
+    std::string text = h264 ? H264ProfileName(video.profile) : Mpeg2ProfileName(video.profile);
+    text += "@";
+    text += h264 ? H264LevelName(video.level) : Mpeg2LevelName(video.level);
+    return text;
 }
 
 std::string PictureStructureText(StreamKind kind, uint16_t structure)

@@ -20,14 +20,19 @@ std::string Hex(unsigned value, int digits)
 
 std::string Quoted(const std::array<uint8_t, 100>& field)
 {
-    return "\"" + DvbTextToUtf8(field.data(), field.size()) + "\"";
+    std::string text = "\"";
+    text += DvbTextToUtf8(field.data(), field.size());
+    text += "\"";
+    return text;
 }
 
 std::string ServiceText(const ServiceRecord& service)
 {
     std::string provider = DvbTextToUtf8(service.providerName.data(), service.providerName.size());
-    std::string text = "service " + std::to_string(service.serviceId) + " " +
-                       Quoted(service.serviceName);
+    std::string text = "service ";
+    text += std::to_string(service.serviceId);
+    text += " ";
+    text += Quoted(service.serviceName);
     if (!provider.empty())
         text += " from \"" + provider + "\"";
     return text;

@@ -34,10 +34,15 @@ ProgramRun RunKelvane(const std::vector<std::string>& arguments)
 {
     TempDirectory capture;
     std::string command = ShellQuoted(KELVANE_CLI_PATH);
-    for (const std::string& argument : arguments)
-        command += " " + ShellQuoted(argument);
-    command += " >" + ShellQuoted(capture / "out") + " 2>" + ShellQuoted(capture / "err") +
-               " </dev/null";
+    for (const std::string& argument : arguments) {
+        command += " ";
+        command += ShellQuoted(argument);
+    }
+    command += " >";
+    command += ShellQuoted(capture / "out");
+    command += " 2>";
+    command += ShellQuoted(capture / "err");
+    command += " </dev/null";
     int status = std::system(command.c_str());
     ProgramRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

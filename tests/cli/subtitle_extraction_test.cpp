@@ -73,10 +73,11 @@ TEST_F(SubtitleExtractionTest, WritesEachShownDisplaySetWithItsTimes)
     fake.answers = {
         Shown(0x102, 1000, 5, 2, 3, 4, 2),
         budget,
-        WithResult(Shown(0x103, 1200, 4, 0, 0, 1, 1), KELVANE_NO_END_OF_DISPLAY_SET),
+        WithResult(Shown(0x103, 1500, 4, 0, 0, 1, 1), KELVANE_NO_END_OF_DISPLAY_SET),
         Cleared(0x102, 2600),
         WithResult(Cleared(0x103, 1300), KELVANE_NOT_SUBTITLE_DATA),
-        Shown(0x103, 1500, 0, 10, 6, 6, 2),  // time-out kept from the earlier page composition
+        // The same display set completed; its time-out came with the first part.
+        Shown(0x103, 1500, 0, 10, 6, 6, 2),
         Shown(0x102, 4000, 5, 0, 0, 16, 8),
     };
     std::vector<PageTimeline> timelines = Run({{0x102, "eng"}, {0x103, "fra"}}, true);
@@ -120,6 +121,30 @@ TEST_F(SubtitleExtractionTest, WritesEachShownDisplaySetWithItsTimes)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
                             std::filesystem::directory_iterator()),
               3);
+}
+
+TEST_F(SubtitleExtractionTest, WithoutEndOfDisplaySetANewTimeStampEndsTheSet)
+{
+    fake.answers = {
+        WithResult(Shown(0x102, 1000, 3, 1, 1, 2, 2), KELVANE_NO_END_OF_DISPLAY_SET),
+        WithResult(Shown(0x102, 1000, 0, 1, 1, 4, 4), KELVANE_NO_END_OF_DISPLAY_SET),
+        WithResult(Cleared(0x102, 2500), KELVANE_NO_END_OF_DISPLAY_SET),
+        WithResult(Shown(0x102, 3000, 6, 0, 0, 3, 1), KELVANE_NO_END_OF_DISPLAY_SET),
+    };
+    std::vector<PageTimeline> timelines = Run({{0x102, "eng"}});
+    const std::vector<PageRecord>& pages = timelines[0].Pages();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].startMs, 1000);
+    EXPECT_EQ(pages[0].endMs, 2500);
+    EXPECT_EQ(pages[0].box.width, 4);  // the set as its last segments left it
+    EXPECT_EQ(pages[0].pageTimeOut, 3);
+    EXPECT_EQ(pages[1].startMs, 3000);
+    EXPECT_EQ(pages[1].endMs, 9000);  // the end of the file: start plus time-out
+    EXPECT_EQ(pages[1].box.width, 3);
+    testing::RgbaImage image = testing::ReadPng(dir / "pid0102_0001.png");
+    ASSERT_TRUE(image.ok);
+    EXPECT_EQ(image.width, 4u);
+    EXPECT_TRUE(testing::ReadPng(dir / "pid0102_0002.png").ok);
 }
 
 TEST_F(SubtitleExtractionTest, AFailureOtherThanTheEndOfTheFileIsAnError)

@@ -22,6 +22,18 @@ struct Delivery {
     int32_t progress = 0;
 };
 
+// A display set whose segments were applied but whose end was not signalled:
+// a copy of its page, kept until the stream's next display set.
+struct OpenDisplaySet {
+    bool present = false;
+    int32_t timeMs = 0;
+    int pageTimeOut = 0;
+    bool cleared = true;
+    std::vector<uint32_t> pixels;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
 std::string PidText(uint32_t pid)
 {
     char text[16];
@@ -34,7 +46,7 @@ public:
     Pump(IKelvane& extractor, const std::vector<SelectedStream>& streams,
          const ExtractSettings& settings, ProgressBar& progress)
         : extractor_(extractor), settings_(settings), progress_(progress),
-          pageTimeOuts_(streams.size(), 0)
+          pageTimeOuts_(streams.size(), 0), open_(streams.size())
     {
         for (const SelectedStream& stream : streams)
             timelines_.emplace_back(stream.pid);
@@ -42,15 +54,7 @@ public:
 
     std::vector<PageTimeline> Run()
     {
-        for (size_t i = 0; i < timelines_.size(); ++i) {
-            uint32_t pid = timelines_[i].Pid();
-            HRESULT hr = extractor_.AddSubtitleStream(static_cast<int32_t>(pid),
-                                                      static_cast<int32_t>(i),
-                                                      settings_.greyscale ? 1 : 0);
-            if (FAILED(hr))
-                throw CliError("cannot register the subtitle stream " + PidText(pid) + " (" +
-                               ResultName(hr) + ")");
-        }
+        Register();
         for (;;) {
             Delivery d;
             HRESULT hr = extractor_.GetNextSubtitle(&d.pid, nullptr, nullptr, &d.timeMs,
@@ -65,13 +69,28 @@ public:
                 hr == KELVANE_NOT_SUBTITLE_DATA)
                 Take(hr, d);
         }
-        for (PageTimeline& timeline : timelines_)
-            timeline.Finish();
+        for (size_t index = 0; index < timelines_.size(); ++index) {
+            CloseOpenSet(index);
+            timelines_[index].Finish();
+        }
         progress_.Update(1000, pages_);
         return std::move(timelines_);
     }
 
 private:
+    void Register()
+    {
+        for (size_t i = 0; i < timelines_.size(); ++i) {
+            uint32_t pid = timelines_[i].Pid();
+            HRESULT hr = extractor_.AddSubtitleStream(static_cast<int32_t>(pid),
+                                                      static_cast<int32_t>(i),
+                                                      settings_.greyscale ? 1 : 0);
+            if (FAILED(hr))
+                throw CliError("cannot register the subtitle stream " + PidText(pid) + " (" +
+                               ResultName(hr) + ")");
+        }
+    }
+
     void Take(HRESULT hr, const Delivery& d)
     {
         size_t index = 0;
@@ -83,18 +102,50 @@ private:
         // composition; a stream keeps the last one it gave.
         if (d.pageTimeOut != 0)
             pageTimeOuts_[index] = d.pageTimeOut;
-        if (hr != KELVANE_END_OF_DISPLAY_SET)
+        if (hr == KELVANE_NOT_SUBTITLE_DATA)
             return;
-        PageTimeline& timeline = timelines_[index];
-        timeline.EndShownPage(d.timeMs);
-        if (d.pageCleared != 0 || !d.bitmap || d.width <= 0 || d.height <= 0)
-            return;
+        // A display set is the segments of one time stamp (EN 300 743): a
+        // new time ends a set whose end was not signalled.
+        if (open_[index].present && open_[index].timeMs != d.timeMs)
+            CloseOpenSet(index);
+        open_[index].present = false;
         PageBitmap page{d.bitmap, d.width, d.height};
+        if (hr == KELVANE_END_OF_DISPLAY_SET) {
+            Complete(index, d.timeMs, pageTimeOuts_[index], d.pageCleared != 0, page);
+            return;
+        }
+        OpenDisplaySet& set = open_[index];
+        set.present = true;
+        set.timeMs = d.timeMs;
+        set.pageTimeOut = pageTimeOuts_[index];
+        set.cleared = d.pageCleared != 0 || !d.bitmap || d.width <= 0 || d.height <= 0;
+        set.width = set.cleared ? 0 : d.width;
+        set.height = set.cleared ? 0 : d.height;
+        set.pixels.assign(d.bitmap, d.bitmap + static_cast<size_t>(set.width) * set.height);
+    }
+
+    void CloseOpenSet(size_t index)
+    {
+        OpenDisplaySet& set = open_[index];
+        if (!set.present)
+            return;
+        set.present = false;
+        Complete(index, set.timeMs, set.pageTimeOut, set.cleared,
+                 PageBitmap{set.pixels.data(), set.width, set.height});
+    }
+
+    void Complete(size_t index, int32_t timeMs, int pageTimeOut, bool cleared,
+                  const PageBitmap& page)
+    {
+        PageTimeline& timeline = timelines_[index];
+        timeline.EndShownPage(timeMs);
+        if (cleared || !page.pixels || page.width <= 0 || page.height <= 0)
+            return;
         PixelBox box = OpaqueBox(page);
         if (box.Empty())
             return;
-        PageRecord& record = timeline.StartPage(d.timeMs, pageTimeOuts_[index], box);
-        record.file = PageFileName(static_cast<uint16_t>(d.pid), record.number);
+        PageRecord& record = timeline.StartPage(timeMs, pageTimeOut, box);
+        record.file = PageFileName(static_cast<uint16_t>(timeline.Pid()), record.number);
         WritePng(OutputPath(settings_.directory, record.file), page, box, settings_.overwrite);
         ++pages_;
     }
@@ -104,6 +155,7 @@ private:
     ProgressBar& progress_;
     std::vector<PageTimeline> timelines_;
     std::vector<int> pageTimeOuts_;
+    std::vector<OpenDisplaySet> open_;
     size_t pages_ = 0;
 };
 

@@ -1,6 +1,8 @@
 // The subtitle pump of `kelvane extract`: registers the chosen streams,
 // calls GetNextSubtitle to the end of the file and writes each completed
-// display set that shows something as a PNG.
+// display set that shows something as a PNG. A display set is complete at its
+// end of display set segment, or else when the stream's next time stamp or
+// the end of the file comes.
 #pragma once
 
 #include "page_timeline.h"

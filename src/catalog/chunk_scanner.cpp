@@ -3,13 +3,13 @@
 // PID 0, PMTs on the PIDs the PAT names; EN 300 468: SDT on PID 0x11).
 #include "catalog/program_catalog.h"
 #include "esinfo/packet_payload.h"
+#include "esinfo/pes_header.h"
 #include "platform/tick_count.h"
 
 namespace kelvane {
 
 namespace {
 
-constexpr int32_t kTransportPacketSize = 188;
 constexpr uint8_t kSyncByte = 0x47;
 constexpr uint16_t kPatPid = 0x0000;
 constexpr uint16_t kSdtPid = 0x0011;

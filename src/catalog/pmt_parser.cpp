@@ -11,7 +11,6 @@ constexpr uint8_t kIso639LanguageTag = 0x0A;
 constexpr uint8_t kTeletextTag = 0x56;
 constexpr uint8_t kSubtitlingTag = 0x59;
 constexpr uint8_t kAc3Tag = 0x6A;
-constexpr uint16_t kStreamTypeAc3 = 0x81;
 
 bool IsAnalysedStreamType(uint16_t streamType) {
     switch (streamType) {

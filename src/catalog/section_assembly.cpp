@@ -1,12 +1,11 @@
 // Reassembly of PSI sections from consecutive transport packets of one
 // table kind (ISO/IEC 13818-1 2.4.4: pointer_field and section_length).
 #include "catalog/program_catalog.h"
+#include "esinfo/pes_header.h"
 
 namespace kelvane {
 
 namespace {
-
-constexpr int32_t kPacketSize = 188;
 
 // Bytes of the section header in front of what SectionBuffer::data holds.
 int32_t FixedHeaderLength(SectionKind kind) {
@@ -66,13 +65,13 @@ void ProgramCatalog::ParseSection(SectionKind kind) {
 void ProgramCatalog::AssembleSection(SectionKind kind, const uint8_t* chunk, int32_t packetOffset) {
     SectionBuffer& sb = BufferOf(kind);
     const int32_t h = FixedHeaderLength(kind);
-    ByteView packet(chunk + packetOffset, kPacketSize);
+    ByteView packet(chunk + packetOffset, kTransportPacketSize);
 
     uint8_t adaptationFieldControl = (packet.At(3) >> 4) & 0x03;
     if (adaptationFieldControl == 0 || adaptationFieldControl == 2) return;
     int32_t payloadStart = adaptationFieldControl == 3 ? 5 + packet.At(4) : 4;
     // An adaptation field that fills or overruns the packet leaves no payload.
-    if (payloadStart >= kPacketSize) return;
+    if (payloadStart >= kTransportPacketSize) return;
 
     uint16_t pid = static_cast<uint16_t>(((packet.At(1) & 0x1F) << 8) | packet.At(2));
     // All PMT PIDs share one buffer; only packets of the open section's PID extend it.
@@ -80,7 +79,7 @@ void ProgramCatalog::AssembleSection(SectionKind kind, const uint8_t* chunk, int
 
     if ((packet.At(1) & 0x40) == 0) {
         if (!openHere) return;
-        Append(sb, packet, payloadStart, kPacketSize - payloadStart, h);
+        Append(sb, packet, payloadStart, kTransportPacketSize - payloadStart, h);
         if (sb.filled == sb.totalLength - h) ParseSection(kind);
         return;
     }
@@ -89,7 +88,7 @@ void ProgramCatalog::AssembleSection(SectionKind kind, const uint8_t* chunk, int
     int32_t afterPointer = payloadStart + 1;
     int32_t sectionStart = afterPointer + pointerField;
     if (openHere) {
-        if (pointerField == 0 || sectionStart > kPacketSize) {
+        if (pointerField == 0 || sectionStart > kTransportPacketSize) {
             // A new section starts at once, or the pointer_field points past
             // the packet so the open section's last bytes are not here.
             Drop(sb);
@@ -124,7 +123,7 @@ void ProgramCatalog::AssembleSection(SectionKind kind, const uint8_t* chunk, int
         pmtSection.programInfoLength = static_cast<uint16_t>(packet.U16(sectionStart + 10) & 0x0FFF);
         pmtSection.pid = pid;
     }
-    int32_t available = kPacketSize - sectionStart;
+    int32_t available = kTransportPacketSize - sectionStart;
     int32_t taken = available < totalLength ? available : totalLength;
     sb.filled = 0;
     if (taken > h) sb.filled = packet.CopyTo(sb.data, sectionStart + h, taken - h);

@@ -10,8 +10,6 @@ namespace kelvane {
 
 namespace {
 
-constexpr uint16_t kStreamTypeAc3 = 0x81;
-
 HRESULT ParseHeaderMode(const uint8_t* packet, int32_t packetOffset, PesHeaderInfo* info) {
     TransportPayload payload = ReadTransportPayload(packet);
     if (!payload.present) return E_FAIL;

@@ -24,6 +24,7 @@ namespace kelvane::bench {
 namespace {
 
 constexpr int kScanRounds = 11;
+constexpr double kWarmUpSeconds = 3;
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -50,7 +51,12 @@ struct WholeFile {
 // One round reads the file in each way once; MB is 10^6 bytes.
 bool MeasureWholeFile(const std::string& stream, double megabytes, int rounds, WholeFile* out) {
     std::vector<double> plain, buffered, extraction;
-    TimePlainRead(stream);  // brings the file into the page cache
+    // Brings the file into the page cache, and runs long enough for this
+    // machine to reach its steady speed (the first seconds of a process
+    // read at a fraction of it here).
+    for (double warm = 0; warm < kWarmUpSeconds;) {
+        warm += TimePlainRead(stream);
+    }
     for (int round = 0; round < rounds; ++round) {
         plain.push_back(megabytes / TimePlainRead(stream));
         buffered.push_back(megabytes / TimeInputFileRead(stream, 188));

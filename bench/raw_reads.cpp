@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/input_file.h"
@@ -51,7 +52,13 @@ double TimePlainRead(const std::string& path) {
         return -1;
     }
     constexpr size_t kBufferSize = 1 << 20;
-    const std::unique_ptr<uint8_t[]> buffer(new uint8_t[kBufferSize]);
+    // Page-aligned: the kernel's copy is fastest into such a buffer.
+    const std::unique_ptr<uint8_t, decltype(&std::free)> buffer(
+        static_cast<uint8_t*>(std::aligned_alloc(4096, kBufferSize)), &std::free);
+    if (buffer == nullptr) {
+        ::close(fd);
+        return -1;
+    }
     const auto start = Clock::now();
     uint8_t sum = 0;
     for (;;) {
@@ -59,7 +66,7 @@ double TimePlainRead(const std::string& path) {
         if (n <= 0) {
             break;
         }
-        sum = static_cast<uint8_t>(sum + buffer[0]);
+        sum = static_cast<uint8_t>(sum + buffer.get()[0]);
     }
     g_sink = sum;
     const double seconds = SecondsSince(start);

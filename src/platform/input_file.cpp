@@ -3,6 +3,7 @@
 #include "platform/input_file.h"
 
 #include <cstring>
+#include <new>
 
 #include "platform/file_handle.h"
 
@@ -11,6 +12,14 @@ namespace kelvane {
 namespace {
 
 constexpr int64_t kBufferCapacity = 256 * 1024;
+// The kernel copies file data several times faster into a buffer that starts
+// on a page boundary than into one at the 16-byte offset a large allocation
+// from the heap gets.
+constexpr std::align_val_t kBufferAlignment{4096};
+
+struct AlignedDelete {
+    void operator()(uint8_t* bytes) const { ::operator delete[](bytes, kBufferAlignment); }
+};
 
 }  // namespace
 
@@ -19,7 +28,8 @@ struct InputFile::Impl {
     int64_t position = 0;      // logical offset of the next byte to read
     int64_t bufferStart = 0;   // file offset of buffer[0]
     int64_t bufferLength = 0;  // valid bytes in buffer
-    std::unique_ptr<uint8_t[]> buffer{new uint8_t[kBufferCapacity]};
+    std::unique_ptr<uint8_t[], AlignedDelete> buffer{
+        static_cast<uint8_t*>(::operator new[](kBufferCapacity, kBufferAlignment))};
 };
 
 InputFile::InputFile() : impl_(new Impl) {}

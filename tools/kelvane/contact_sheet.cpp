@@ -1,5 +1,7 @@
 #include "contact_sheet.h"
 
+#include "hex_text.h"
+
 #include <cstdio>
 
 namespace kelvane::cli {
@@ -34,13 +36,6 @@ std::string Replace(std::string text, const std::string& marker, const std::stri
     for (size_t pos = text.find(marker); pos != std::string::npos;
          pos = text.find(marker, pos + value.size()))
         text.replace(pos, marker.size(), value);
-    return text;
-}
-
-std::string PidText(uint32_t pid)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%04X", pid);
     return text;
 }
 
@@ -93,7 +88,7 @@ std::string ContactSheetHtml(const std::string& title, const std::vector<SheetSt
     std::string out = Replace(kSheetHead, "%TITLE%", HtmlEscape(title));
     for (const SheetStream& stream : streams) {
         const std::vector<PageRecord>& pages = stream.timeline->Pages();
-        out += "<h2>PID " + PidText(stream.timeline->Pid());
+        out += "<h2>PID " + HexText(stream.timeline->Pid(), 4);
         if (!stream.language.empty())
             out += " [" + HtmlEscape(stream.language) + "]";
         out += ": " + std::to_string(pages.size()) + (pages.size() == 1 ? " page" : " pages") +

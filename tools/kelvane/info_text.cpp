@@ -3,20 +3,13 @@
 #include "descriptor_text.h"
 #include "dvb_text.h"
 #include "format_details.h"
+#include "hex_text.h"
 #include "stream_kind.h"
 
-#include <cstdio>
 
 namespace kelvane::cli {
 
 namespace {
-
-std::string Hex(unsigned value, int digits)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%0*X", digits, value);
-    return text;
-}
 
 std::string Quoted(const std::array<uint8_t, 100>& field)
 {
@@ -50,7 +43,7 @@ std::string DetailsText(const StreamRecord& stream)
 
 void AppendStream(std::string& out, const StreamRecord& stream)
 {
-    std::string line = "  PID " + Hex(stream.pid, 4) + "  " +
+    std::string line = "  PID " + HexText(stream.pid, 4) + "  " +
                        StreamKindName(ClassifyStream(stream), stream.streamType);
     // Subtitle streams often carry their language only in the subtitling entries.
     std::string language = LanguageText(stream.details.language);
@@ -64,13 +57,13 @@ void AppendStream(std::string& out, const StreamRecord& stream)
     out += line + "\n";
     for (const SubtitlingEntry& entry : stream.subtitling) {
         out += "      subtitles " + LanguageText(entry.language) + ", type " +
-               Hex(entry.subtitlingType, 2) + " (" + SubtitlingTypeMeaning(entry.subtitlingType) +
+               HexText(entry.subtitlingType, 2) + " (" + SubtitlingTypeMeaning(entry.subtitlingType) +
                "), composition page " + std::to_string(entry.compositionPageId) +
                ", ancillary page " + std::to_string(entry.ancillaryPageId) + "\n";
     }
     for (const TeletextEntry& entry : stream.teletext) {
         out += "      teletext " + LanguageText(entry.language) + ", type " +
-               Hex(entry.teletextType, 2) + " (" + TeletextTypeMeaning(entry.teletextType) +
+               HexText(entry.teletextType, 2) + " (" + TeletextTypeMeaning(entry.teletextType) +
                "), page " + TeletextPage(entry.magazineNumber, entry.pageNumber) + "\n";
     }
 }
@@ -92,7 +85,7 @@ std::string InfoText(const Catalogue& catalogue)
         out += "No programs found.\n";
     for (const ProgramRecord& program : catalogue.programs) {
         out += "Program " + std::to_string(program.programNumber) + ", PMT PID " +
-               Hex(program.pmtPid, 4);
+               HexText(program.pmtPid, 4);
         if (const ServiceRecord* service = FindService(catalogue, program.programNumber))
             out += ", " + ServiceText(*service);
         out += "\n";

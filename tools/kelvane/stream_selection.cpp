@@ -2,10 +2,10 @@
 
 #include "cli_error.h"
 #include "descriptor_text.h"
+#include "hex_text.h"
 #include "stream_kind.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace kelvane::cli {
 
@@ -15,9 +15,7 @@ constexpr unsigned long kMaxPid = 0x1FFF;
 
 std::string PidText(uint16_t pid)
 {
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%04X (%u)", pid, static_cast<unsigned>(pid));
-    return text;
+    return HexText(pid, 4) + " (" + std::to_string(pid) + ")";
 }
 
 const StreamRecord* FindStream(const Catalogue& catalogue, uint16_t pid)

@@ -1,10 +1,10 @@
 #include "subtitle_extraction.h"
 
 #include "cli_error.h"
+#include "hex_text.h"
 #include "info_report.h"
 #include "output_directory.h"
 
-#include <cstdio>
 
 namespace kelvane::cli {
 
@@ -33,13 +33,6 @@ struct OpenDisplaySet {
     int32_t width = 0;
     int32_t height = 0;
 };
-
-std::string PidText(uint32_t pid)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%04X", pid);
-    return text;
-}
 
 class Pump {
 public:
@@ -86,7 +79,7 @@ private:
                                                       static_cast<int32_t>(i),
                                                       settings_.greyscale ? 1 : 0);
             if (FAILED(hr))
-                throw CliError("cannot register the subtitle stream " + PidText(pid) + " (" +
+                throw CliError("cannot register the subtitle stream " + HexText(pid, 4) + " (" +
                                ResultName(hr) + ")");
         }
     }

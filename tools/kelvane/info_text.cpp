@@ -6,7 +6,6 @@
 #include "hex_text.h"
 #include "stream_kind.h"
 
-
 namespace kelvane::cli {
 
 namespace {

@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Sets up what is missing, then builds the release, asan and mingw32 presets
-# and runs every test of each (mingw32: the 32-bit Windows DLL, its tests
-# under Wine, compared with the release build).
+# Sets up what is missing, then builds the release, asan, tsan and mingw32
+# presets and runs every test of each (mingw32: the 32-bit Windows DLL, its
+# tests under Wine, compared with the release build); last the fuzz preset:
+# every kept fuzz input once, then each fuzz target for KELVANE_FUZZ_SECONDS
+# (60 unless set).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 
-for preset in release asan mingw32; do
+for preset in release asan tsan mingw32; do
   cmake --preset "$preset"
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
+
+cmake --preset fuzz -DKELVANE_FUZZ_SECONDS="${KELVANE_FUZZ_SECONDS:-60}"
+cmake --build --preset fuzz
+ctest --preset fuzz -L fuzz

@@ -20,7 +20,7 @@ constexpr int kFailureExit = 1;
 int main(int argc, char** argv)
 {
     CLI::App app{"kelvane: DVB subtitles out of MPEG transport stream files"};
-    app.set_version_flag("--version", "kelvane 0.1.0");
+    app.set_version_flag("--version", "kelvane " KELVANE_VERSION);
     app.require_subcommand(1);
 
     InfoOptions info;

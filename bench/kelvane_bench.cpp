@@ -51,9 +51,7 @@ struct WholeFile {
 // One round reads the file in each way once; MB is 10^6 bytes.
 bool MeasureWholeFile(const std::string& stream, double megabytes, int rounds, WholeFile* out) {
     std::vector<double> plain, buffered, extraction;
-    // Brings the file into the page cache, and runs long enough for this
-    // machine to reach its steady speed (the first seconds of a process
-    // read at a fraction of it here).
+    // Brings the file into the page cache and the machine to a steady state.
     for (double warm = 0; warm < kWarmUpSeconds;) {
         warm += TimePlainRead(stream);
     }

@@ -1,6 +1,8 @@
 // SubtitleDecoder::DecodePesData on arbitrary PES data: the first four bytes
 // are the composition and ancillary page ids, then each record is the data
-// of one PES packet, all decoded by one decoder so its state carries over.
+// of one PES packet, all decoded by one decoder so its state carries over;
+// an empty record resets the decoder as Rewind does. Inputs of odd length
+// ask for greyscale output.
 #include <cstdint>
 #include <vector>
 
@@ -12,9 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint16_t compositionPageId = input.U16();
     const uint16_t ancillaryPageId = input.U16();
     kelvane::SubtitleDecoder decoder;
+    decoder.greyscaleOutput = size & 1;
     const uint8_t* record = nullptr;
     size_t length = 0;
     while (input.NextRecord(record, length)) {
+        if (length == 0) {
+            decoder.Reset();
+            continue;
+        }
         // A copy of exactly the record's size, so any read past it is caught.
         std::vector<uint8_t> pes(record, record + length);
         uint8_t timeOut = 0;
@@ -24,6 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (decoder.bitmapWidth <= 0 || decoder.bitmapHeight <= 0 ||
             decoder.bitmapWidth > kelvane::kMaxBitmapSide || decoder.bitmapHeight > kelvane::kMaxBitmapSide)
             __builtin_trap();
+        // The whole page bitmap must be as large as its size says.
+        volatile uint32_t last =
+            decoder.bitmap[static_cast<size_t>(decoder.bitmapWidth) * static_cast<size_t>(decoder.bitmapHeight) - 1];
+        (void)last;
     }
     return 0;
 }

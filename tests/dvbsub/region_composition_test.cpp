@@ -18,19 +18,19 @@ void DefineIndexClut(SubtitleDecoder& decoder, uint16_t entryCount = 256) {
 
 TEST(RegionComposition, StoresTheRegionAndItsObjects) {
     SubtitleDecoder decoder;
-    RegionSpec spec;
-    spec.regionId = 9;
-    spec.fill = true;
-    spec.width = 300;
-    spec.height = 40;
-    spec.level = 2;
-    spec.depth = 2;
-    spec.clutId = 3;
-    spec.code8 = 0xAB;
-    spec.code4 = 0xC;
-    spec.code2 = 0x2;
-    spec.objects = {{0x1234, 0xABC, 0x123}, {7, 5, 6, 1}, {8, 9, 10, 2}, {11, 12, 13, 3}};
-    Decode(decoder, PesData({RegionCompositionSegment(spec)}));
+    RegionSpec shape;
+    shape.regionId = 9;
+    shape.fill = true;
+    shape.width = 300;
+    shape.height = 40;
+    shape.level = 2;
+    shape.depth = 2;
+    shape.clutId = 3;
+    shape.code8 = 0xAB;
+    shape.code4 = 0xC;
+    shape.code2 = 0x2;
+    shape.objects = {{0x1234, 0xABC, 0x123}, {7, 5, 6, 1}, {8, 9, 10, 2}, {11, 12, 13, 3}};
+    Decode(decoder, PesData({RegionCompositionSegment(shape)}));
     const RegionRecord& r = decoder.regionSlots[0];
     EXPECT_EQ(decoder.lastRegionSlot, 0);
     EXPECT_EQ(r.inUse, 1);
@@ -58,18 +58,18 @@ TEST(RegionComposition, StoresTheRegionAndItsObjects) {
 
 TEST(RegionComposition, KeepsTheFirst50Objects) {
     SubtitleDecoder decoder;
-    RegionSpec spec;
-    for (uint16_t i = 0; i < 55; ++i) spec.objects.push_back({i, i, i});
-    Decode(decoder, PesData({RegionCompositionSegment(spec)}));
+    RegionSpec shape;
+    for (uint16_t i = 0; i < 55; ++i) shape.objects.push_back({i, i, i});
+    Decode(decoder, PesData({RegionCompositionSegment(shape)}));
     ASSERT_EQ(decoder.regionSlots[0].objectCount, 50);
     EXPECT_EQ(decoder.regionSlots[0].objects[49].objectId, 49);
 }
 
 TEST(RegionComposition, ObjectEntryCutByTheDataIsNotTaken) {
     SubtitleDecoder decoder;
-    RegionSpec spec;
-    spec.objects = {{1, 0, 0}, {2, 0, 0, 1}};
-    Bytes data = PesData({RegionCompositionSegment(spec)}, false);
+    RegionSpec shape;
+    shape.objects = {{1, 0, 0}, {2, 0, 0, 1}};
+    Bytes data = PesData({RegionCompositionSegment(shape)}, false);
     data.pop_back();  // the second entry loses a colour byte, and the
     data[7] -= 1;     // segment_length still reaches into that entry
     Decode(decoder, data);
@@ -79,9 +79,9 @@ TEST(RegionComposition, ObjectEntryCutByTheDataIsNotTaken) {
 TEST(RegionComposition, SlotsRotateForNewIdsAndAreReusedForKnownOnes) {
     SubtitleDecoder decoder;
     for (uint8_t id = 1; id <= 16; ++id) {
-        RegionSpec spec;
-        spec.regionId = id;
-        Decode(decoder, PesData({RegionCompositionSegment(spec)}));
+        RegionSpec shape;
+        shape.regionId = id;
+        Decode(decoder, PesData({RegionCompositionSegment(shape)}));
     }
     EXPECT_EQ(decoder.lastRegionSlot, 15);
     RegionSpec again;
@@ -121,18 +121,18 @@ TEST(RegionComposition, FillColourByDepthAndCompatibilityLevel) {
     for (const Case& c : cases) {
         SubtitleDecoder decoder;
         DefineIndexClut(decoder, c.entryCount);
-        RegionSpec spec;
-        spec.fill = true;
-        spec.depth = c.depth;
-        spec.level = c.level;
-        spec.code8 = 0x9A;
-        spec.code4 = 0xD;
-        spec.code2 = 0x2;
-        spec.width = 4;
-        spec.height = 3;
-        spec.objects = {{1, 0, 0}};
+        RegionSpec shape;
+        shape.fill = true;
+        shape.depth = c.depth;
+        shape.level = c.level;
+        shape.code8 = 0x9A;
+        shape.code4 = 0xD;
+        shape.code2 = 0x2;
+        shape.width = 4;
+        shape.height = 3;
+        shape.objects = {{1, 0, 0}};
         std::fill_n(decoder.bitmap.get(), 720 * 576, Argb(9, 9, 9, 9));
-        Decode(decoder, PesData({PageCompositionSegment({{1, 100, 50}}), RegionCompositionSegment(spec)}));
+        Decode(decoder, PesData({PageCompositionSegment({{1, 100, 50}}), RegionCompositionSegment(shape)}));
         std::string what = "depth " + std::to_string(c.depth) + " level " + std::to_string(c.level);
         EXPECT_EQ(Pixel(decoder, 100, 50), c.pixel) << what;
         EXPECT_EQ(Pixel(decoder, 103, 52), c.pixel) << what;
@@ -151,11 +151,11 @@ TEST(RegionComposition, NoFillWithoutFlagOrDefinedClut) {
     for (const Case& c : cases) {
         SubtitleDecoder decoder;
         if (c.defineClut) DefineIndexClut(decoder);
-        RegionSpec spec;
-        spec.fill = c.fill;
-        spec.code8 = 0x9A;
-        spec.objects = {{1, 0, 0}};
-        Decode(decoder, PesData({PageCompositionSegment({{1, 100, 50}}), RegionCompositionSegment(spec)}));
+        RegionSpec shape;
+        shape.fill = c.fill;
+        shape.code8 = 0x9A;
+        shape.objects = {{1, 0, 0}};
+        Decode(decoder, PesData({PageCompositionSegment({{1, 100, 50}}), RegionCompositionSegment(shape)}));
         EXPECT_EQ(OpaqueCount(decoder), 0) << c.fill << c.defineClut;
     }
 }
@@ -175,13 +175,13 @@ TEST(RegionComposition, FillIsClippedToTheBitmap) {
     for (const Case& c : cases) {
         SubtitleDecoder decoder;
         DefineIndexClut(decoder);
-        RegionSpec spec;
-        spec.fill = true;
-        spec.code8 = 0x9A;
-        spec.width = c.width;
-        spec.height = c.height;
-        spec.objects = {{1, 0, 0}};
-        Decode(decoder, PesData({PageCompositionSegment({{1, c.x, c.y}}), RegionCompositionSegment(spec)}));
+        RegionSpec shape;
+        shape.fill = true;
+        shape.code8 = 0x9A;
+        shape.width = c.width;
+        shape.height = c.height;
+        shape.objects = {{1, 0, 0}};
+        Decode(decoder, PesData({PageCompositionSegment({{1, c.x, c.y}}), RegionCompositionSegment(shape)}));
         EXPECT_EQ(OpaqueCount(decoder), c.filled) << c.x << "," << c.y;
     }
 }
@@ -189,13 +189,13 @@ TEST(RegionComposition, FillIsClippedToTheBitmap) {
 TEST(RegionComposition, RegionListedTwiceIsFilledTwiceAndClearRectIsTheUnion) {
     SubtitleDecoder decoder;
     DefineIndexClut(decoder);
-    RegionSpec spec;
-    spec.fill = true;
-    spec.code8 = 0x9A;
-    spec.width = 10;
-    spec.height = 5;
-    spec.objects = {{1, 0, 0}};
-    Decode(decoder, PesData({PageCompositionSegment({{1, 100, 50}, {1, 300, 20}}), RegionCompositionSegment(spec)}));
+    RegionSpec shape;
+    shape.fill = true;
+    shape.code8 = 0x9A;
+    shape.width = 10;
+    shape.height = 5;
+    shape.objects = {{1, 0, 0}};
+    Decode(decoder, PesData({PageCompositionSegment({{1, 100, 50}, {1, 300, 20}}), RegionCompositionSegment(shape)}));
     EXPECT_EQ(OpaqueCount(decoder), 2 * 50);
     EXPECT_EQ(Pixel(decoder, 100, 50), 0xFF00009Au);
     EXPECT_EQ(Pixel(decoder, 309, 24), 0xFF00009Au);
@@ -218,11 +218,11 @@ TEST(RegionComposition, ClearRectDependsOnTheRegionsPlaceInThePage) {
     for (const Case& c : cases) {
         SubtitleDecoder decoder;
         decoder.clearRect = ClearRect{1, 2, 3, 4};
-        RegionSpec spec;
-        spec.width = 10;
-        spec.height = 5;
-        spec.objects = {{1, 0, 0}};
-        Decode(decoder, PesData({PageCompositionSegment(c.entries), RegionCompositionSegment(spec)}));
+        RegionSpec shape;
+        shape.width = 10;
+        shape.height = 5;
+        shape.objects = {{1, 0, 0}};
+        Decode(decoder, PesData({PageCompositionSegment(c.entries), RegionCompositionSegment(shape)}));
         EXPECT_EQ(decoder.clearRect.top, c.rect.top);
         EXPECT_EQ(decoder.clearRect.bottom, c.rect.bottom);
         EXPECT_EQ(decoder.clearRect.left, c.rect.left);
@@ -240,10 +240,10 @@ TEST(RegionComposition, RegionWithoutObjectsClearsTheWholePageWhenListed) {
         std::fill_n(decoder.bitmap.get(), 720 * 576, Argb(1, 2, 3, 255));
         decoder.pageCleared = 0;
         decoder.clearRect = ClearRect{0, 1, 0, 1};
-        RegionSpec spec;
-        spec.width = 10;
-        spec.height = 5;
-        Decode(decoder, PesData({PageCompositionSegment({{c.listedRegion, 100, 50}}), RegionCompositionSegment(spec)}));
+        RegionSpec shape;
+        shape.width = 10;
+        shape.height = 5;
+        Decode(decoder, PesData({PageCompositionSegment({{c.listedRegion, 100, 50}}), RegionCompositionSegment(shape)}));
         EXPECT_EQ(decoder.pageCleared, c.cleared ? 1 : 0);
         EXPECT_EQ(OpaqueCount(decoder), c.cleared ? 0 : 720 * 576);
         EXPECT_EQ(decoder.regionSlots[0].inUse, 1);

@@ -270,8 +270,8 @@ TEST_F(Mpeg2Video, StreamOutsideVideoStateTableIsNotAnalysed) {
 TEST_F(Mpeg2Video, HeaderSplitOverPacketsFoundAtNextPesStart) {
     Bytes es = Concat(Bytes(168, 0x80), Concat(MainSequence(), Zeros(64)));
     Bytes rest(es.begin() + 175, es.end());
-    auto feed = [&](const test::PacketSpec& spec) {
-        Bytes packet = test::MakePacket(spec);
+    auto feed = [&](const test::PacketSpec& shape) {
+        Bytes packet = test::MakePacket(shape);
         ParsePacketPayload(packet.data(), &catalog, 0, 0, 0, nullptr);
     };
     feed({true, 1, -1, Concat(test::MakePesHeader({}), Prefix(es, 175))});

@@ -54,7 +54,7 @@ PesHeaderInfo Expect(int32_t offset, bool pesStart, uint16_t length = 0, bool pt
     return info;
 }
 
-std::vector<uint8_t> Pes(PesSpec spec) { return MakePesHeader(spec); }
+std::vector<uint8_t> Pes(PesSpec shape) { return MakePesHeader(shape); }
 
 INSTANTIATE_TEST_SUITE_P(
     Packets, HeaderMode,
@@ -120,8 +120,8 @@ protected:
         }
         catalog.programs.push_back(program);
     }
-    HRESULT Feed(const PacketSpec& spec, int32_t program = 0, int32_t stream = 0) {
-        std::vector<uint8_t> packet = MakePacket(spec);
+    HRESULT Feed(const PacketSpec& shape, int32_t program = 0, int32_t stream = 0) {
+        std::vector<uint8_t> packet = MakePacket(shape);
         return ParsePacketPayload(packet.data(), &catalog, 0, program, stream, nullptr);
     }
     ProgramCatalog catalog;

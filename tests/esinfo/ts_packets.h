@@ -14,18 +14,18 @@ struct PacketSpec {
 };
 
 // Exactly 188 bytes, so a read past the packet is a read past the allocation.
-inline std::vector<uint8_t> MakePacket(const PacketSpec& spec) {
+inline std::vector<uint8_t> MakePacket(const PacketSpec& shape) {
     std::vector<uint8_t> packet(188, 0xFF);
     packet[0] = 0x47;
-    packet[1] = static_cast<uint8_t>((spec.unitStart ? 0x40 : 0x00) | 0x01);
+    packet[1] = static_cast<uint8_t>((shape.unitStart ? 0x40 : 0x00) | 0x01);
     packet[2] = 0x00;
-    packet[3] = static_cast<uint8_t>(spec.adaptationControl << 4);
+    packet[3] = static_cast<uint8_t>(shape.adaptationControl << 4);
     size_t at = 4;
-    if (spec.adaptationLength >= 0) {
-        packet[4] = static_cast<uint8_t>(spec.adaptationLength);
-        at = 5 + static_cast<size_t>(spec.adaptationLength);
+    if (shape.adaptationLength >= 0) {
+        packet[4] = static_cast<uint8_t>(shape.adaptationLength);
+        at = 5 + static_cast<size_t>(shape.adaptationLength);
     }
-    for (size_t i = 0; i < spec.payload.size() && at + i < packet.size(); ++i) packet[at + i] = spec.payload[i];
+    for (size_t i = 0; i < shape.payload.size() && at + i < packet.size(); ++i) packet[at + i] = shape.payload[i];
     return packet;
 }
 
@@ -37,13 +37,13 @@ struct PesSpec {
     int headerDataLength = -1;        // -1: 5 with a PTS, else 0
 };
 
-inline std::vector<uint8_t> MakePesHeader(const PesSpec& spec) {
-    int length = spec.headerDataLength >= 0 ? spec.headerDataLength : (spec.ptsDtsFlags & 2) ? 5 : 0;
-    std::vector<uint8_t> h = {0x00, 0x00, 0x01, spec.streamId, static_cast<uint8_t>(spec.packetLength >> 8),
-                              static_cast<uint8_t>(spec.packetLength), 0x80,
-                              static_cast<uint8_t>(spec.ptsDtsFlags << 6), static_cast<uint8_t>(length)};
-    if (spec.ptsDtsFlags & 2) {
-        uint64_t p = spec.pts;
+inline std::vector<uint8_t> MakePesHeader(const PesSpec& shape) {
+    int length = shape.headerDataLength >= 0 ? shape.headerDataLength : (shape.ptsDtsFlags & 2) ? 5 : 0;
+    std::vector<uint8_t> h = {0x00, 0x00, 0x01, shape.streamId, static_cast<uint8_t>(shape.packetLength >> 8),
+                              static_cast<uint8_t>(shape.packetLength), 0x80,
+                              static_cast<uint8_t>(shape.ptsDtsFlags << 6), static_cast<uint8_t>(length)};
+    if (shape.ptsDtsFlags & 2) {
+        uint64_t p = shape.pts;
         h.push_back(static_cast<uint8_t>(0x21 | ((p >> 29) & 0x0E)));
         h.push_back(static_cast<uint8_t>(p >> 22));
         h.push_back(static_cast<uint8_t>(((p >> 14) & 0xFE) | 1));

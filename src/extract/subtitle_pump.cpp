@@ -57,10 +57,7 @@ HRESULT DecodeAndDeliver(const PacketSource& source, SubtitleChannel& channel,
 // last packet of a file of 4-byte-prefixed packets has no prefix after it,
 // and is still delivered.
 bool ReadPacket(const PacketSource& source, uint8_t* packet) {
-    if (!source.file.Failed()) {
-        source.file.Seek(source.readPosition, InputFile::SeekFrom::Begin);
-    }
-    source.file.Read(packet, kTsPacketSize);
+    source.file.SeekAndRead(source.readPosition, packet, kTsPacketSize);
     source.readPosition += kTsPacketSize + source.packetExtra;
     return source.file.Good();
 }

@@ -25,14 +25,11 @@ struct AlignedDelete {
 
 struct InputFile::Impl {
     FileHandle file;
-    int64_t position = 0;      // logical offset of the next byte to read
-    int64_t bufferStart = 0;   // file offset of buffer[0]
-    int64_t bufferLength = 0;  // valid bytes in buffer
     std::unique_ptr<uint8_t[], AlignedDelete> buffer{
         static_cast<uint8_t*>(::operator new[](kBufferCapacity, kBufferAlignment))};
 };
 
-InputFile::InputFile() : impl_(new Impl) {}
+InputFile::InputFile() : impl_(new Impl), buffer_(impl_->buffer.get()) {}
 
 InputFile::~InputFile() { Close(); }
 
@@ -41,9 +38,9 @@ bool InputFile::Open(const wchar_t* path) {
         state_ |= kFailBit;
         return false;
     }
-    impl_->position = 0;
-    impl_->bufferStart = 0;
-    impl_->bufferLength = 0;
+    position_ = 0;
+    bufferStart_ = 0;
+    bufferLength_ = 0;
     state_ = 0;
     return true;
 }
@@ -52,7 +49,7 @@ bool InputFile::IsOpen() const { return impl_->file.IsOpen(); }
 
 void InputFile::Close() {
     impl_->file.Close();
-    impl_->bufferLength = 0;
+    bufferLength_ = 0;
 }
 
 bool InputFile::Seek(int64_t offset, SeekFrom from) {
@@ -67,7 +64,7 @@ bool InputFile::Seek(int64_t offset, SeekFrom from) {
     }
     int64_t base = 0;
     if (from == SeekFrom::Current) {
-        base = impl_->position;
+        base = position_;
     } else if (from == SeekFrom::End) {
         base = impl_->file.Length();
         if (base < 0) {
@@ -80,11 +77,11 @@ bool InputFile::Seek(int64_t offset, SeekFrom from) {
         state_ |= kFailBit;
         return false;
     }
-    impl_->position = target;
+    position_ = target;
     return true;
 }
 
-int64_t InputFile::Tell() const { return Failed() || !IsOpen() ? -1 : impl_->position; }
+int64_t InputFile::Tell() const { return Failed() || !IsOpen() ? -1 : position_; }
 
 int64_t InputFile::Read(void* destination, int64_t count) {
     if (!Good() || !IsOpen()) {
@@ -94,34 +91,33 @@ int64_t InputFile::Read(void* destination, int64_t count) {
     if (count <= 0) {
         return 0;
     }
-    Impl& f = *impl_;
     uint8_t* out = static_cast<uint8_t*>(destination);
     int64_t delivered = 0;
     while (delivered < count) {
-        const int64_t inBuffer = f.position - f.bufferStart;
-        if (inBuffer >= 0 && inBuffer < f.bufferLength) {
-            const int64_t available = f.bufferLength - inBuffer;
+        const int64_t inBuffer = position_ - bufferStart_;
+        if (inBuffer >= 0 && inBuffer < bufferLength_) {
+            const int64_t available = bufferLength_ - inBuffer;
             const int64_t take = available < count - delivered ? available : count - delivered;
-            std::memcpy(out + delivered, f.buffer.get() + inBuffer, static_cast<size_t>(take));
+            std::memcpy(out + delivered, buffer_ + inBuffer, static_cast<size_t>(take));
             delivered += take;
-            f.position += take;
+            position_ += take;
             continue;
         }
         const int64_t wanted = count - delivered;
         if (wanted >= kBufferCapacity) {
             // Large reads go straight to the caller's storage.
-            const int64_t n = f.file.ReadAt(out + delivered, wanted, f.position);
+            const int64_t n = impl_->file.ReadAt(out + delivered, wanted, position_);
             if (n < 0) {
                 state_ |= kBadBit | kFailBit;
                 return delivered;
             }
             delivered += n;
-            f.position += n;
+            position_ += n;
             break;
         }
-        const int64_t n = f.file.ReadAt(f.buffer.get(), kBufferCapacity, f.position);
-        f.bufferStart = f.position;
-        f.bufferLength = n < 0 ? 0 : n;
+        const int64_t n = impl_->file.ReadAt(buffer_, kBufferCapacity, position_);
+        bufferStart_ = position_;
+        bufferLength_ = n < 0 ? 0 : n;
         if (n < 0) {
             state_ |= kBadBit | kFailBit;
             return delivered;

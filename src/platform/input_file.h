@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace kelvane {
@@ -40,6 +41,21 @@ public:
     int64_t Tell() const;
     // Reads up to count bytes into destination; returns the bytes delivered.
     int64_t Read(void* destination, int64_t count);
+    // Seek(offset, Begin) unless the stream is failed, then Read(destination,
+    // count); inline, without a system call, while the stream is good and
+    // the bytes are already buffered.
+    void SeekAndRead(int64_t offset, void* destination, int64_t count) {
+        if (state_ == 0 && count > 0 && offset >= bufferStart_ &&
+            count <= bufferStart_ + bufferLength_ - offset) {
+            std::memcpy(destination, buffer_ + (offset - bufferStart_), static_cast<size_t>(count));
+            position_ = offset + count;
+            return;
+        }
+        if (!Failed()) {
+            Seek(offset, SeekFrom::Begin);
+        }
+        Read(destination, count);
+    }
 
     bool Good() const { return state_ == 0; }
     bool Eof() const { return (state_ & kEofBit) != 0; }
@@ -60,6 +76,10 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     unsigned state_ = 0;
+    uint8_t* buffer_;          // impl_'s buffer
+    int64_t position_ = 0;     // logical offset of the next byte to read
+    int64_t bufferStart_ = 0;  // file offset of buffer_[0]
+    int64_t bufferLength_ = 0; // valid bytes in buffer_; 0 while closed
 };
 
 }  // namespace kelvane

@@ -101,7 +101,7 @@ int Run(const std::string& stream, const std::string& sample, int rounds) {
     std::printf("| figure (median; %d rounds, %d for ScanFile, 5 for the decoder) | value |\n", rounds, kScanRounds);
     std::printf("|---|---|\n");
     std::printf("| plain read() into a 1 MiB buffer | %.0f MB/s |\n", whole.plainRead);
-    std::printf("| InputFile, seek + 188-byte read per packet | %.0f MB/s |\n", whole.inputFile);
+    std::printf("| InputFile, SeekAndRead of each 188-byte packet | %.0f MB/s |\n", whole.inputFile);
     std::printf("| extraction through IKelvane (OpenFile to E_FAIL) | %.0f MB/s, %.0f %% of read(), %.0f %% of InputFile |\n",
                 whole.extraction, 100 * whole.extraction / whole.plainRead, 100 * whole.extraction / whole.inputFile);
     std::printf("| ScanFile | %.2f ms (%s) |\n", Median(scans), ResultName(scanResult));

@@ -35,8 +35,7 @@ double TimeInputFileRead(const std::string& path, int32_t packetSize) {
     uint8_t packet[188];
     uint8_t sum = 0;
     for (int64_t position = 0;; position += packetSize) {
-        file.Seek(position, InputFile::SeekFrom::Begin);
-        file.Read(packet, sizeof packet);
+        file.SeekAndRead(position, packet, sizeof packet);
         if (!file.Good()) {
             break;
         }

@@ -8,8 +8,8 @@
 namespace kelvane::bench {
 
 // Seconds to read the file packet by packet through the library's buffered
-// InputFile, as the subtitle pump does (a seek to each packet, then a read
-// of its 188 bytes). Negative when the file cannot be opened.
+// InputFile, as the subtitle pump does (SeekAndRead of each packet's 188
+// bytes). Negative when the file cannot be opened.
 double TimeInputFileRead(const std::string& path, int32_t packetSize);
 
 // Seconds to read the file with plain read() calls into a 1 MiB buffer.

@@ -75,7 +75,7 @@ void SubtitleDecoder::DecodePixelBlock(const uint8_t* segment, int32_t segmentLe
         }
         // Whatever needed bits past the segment ends the block; the
         // unfinished line is dropped.
-        if (ReadPastEnd(reader)) return;
+        if (reader.PastEnd()) return;
     }
 }
 

@@ -13,9 +13,4 @@ void Read2BitPixelString(BitReader& reader, const ClutRecord& clut, PixelLine& l
 void Read4BitPixelString(BitReader& reader, const ClutRecord& clut, PixelLine& line);
 void Read8BitPixelString(BitReader& reader, const ClutRecord& clut, PixelLine& line);
 
-// True once the reader has consumed bits beyond the end of its data.
-inline bool ReadPastEnd(const BitReader& reader) {
-    return int64_t{reader.byteIndex} * 8 + reader.bitIndex > int64_t{reader.Size()} * 8;
-}
-
 }  // namespace kelvane

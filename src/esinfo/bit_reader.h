@@ -67,17 +67,8 @@ public:
         return value;
     }
 
-    // True while the cursor has not passed the end of the data.
-    bool InData() const { return byteIndex < size_; }
-    // Bits left before the end of the data (0 when past it).
-    int64_t BitsLeft() const {
-        int64_t left = (int64_t{size_} - byteIndex) * 8 - bitIndex;
-        return left > 0 ? left : 0;
-    }
     // True once the cursor has read or skipped bits beyond the end of the data.
     bool PastEnd() const { return byteIndex > size_ || (byteIndex == size_ && bitIndex != 0); }
-    const uint8_t* Data() const { return data_; }
-    int32_t Size() const { return size_; }
 
 private:
     void Step(int64_t bits) {

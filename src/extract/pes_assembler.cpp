@@ -3,20 +3,19 @@
 #include <cstring>
 
 #include "esinfo/packet_payload.h"
+#include "esinfo/pes_header.h"
 
 namespace kelvane {
 
 namespace {
 
-constexpr int32_t kTsPacketSize = 188;
-
 // A payload start at or beyond the end of the packet (long adaptation field
 // or PES header) leaves no payload bytes: the packet counts as empty.
 int32_t PayloadSize(const PesHeaderInfo& info) {
-    if (info.payloadOffset < 0 || info.payloadOffset >= kTsPacketSize) {
+    if (info.payloadOffset < 0 || info.payloadOffset >= kTransportPacketSize) {
         return 0;
     }
-    return kTsPacketSize - info.payloadOffset;
+    return kTransportPacketSize - info.payloadOffset;
 }
 
 uint16_t ContinuityCounter(const uint8_t* packet) {

@@ -1,14 +1,13 @@
 #include "extract/subtitle_pump.h"
 
 #include "catalog/catalog_records.h"
+#include "esinfo/pes_header.h"
 #include "extract/page_clock.h"
 #include "platform/input_file.h"
 
 namespace kelvane {
 
 namespace {
-
-constexpr int32_t kTsPacketSize = 188;
 
 int32_t Progress(const PacketSource& source) {
     // An unknown or empty file size gives no share of it.
@@ -57,8 +56,8 @@ HRESULT DecodeAndDeliver(const PacketSource& source, SubtitleChannel& channel,
 // last packet of a file of 4-byte-prefixed packets has no prefix after it,
 // and is still delivered.
 bool ReadPacket(const PacketSource& source, uint8_t* packet) {
-    source.file.SeekAndRead(source.readPosition, packet, kTsPacketSize);
-    source.readPosition += kTsPacketSize + source.packetExtra;
+    source.file.SeekAndRead(source.readPosition, packet, kTransportPacketSize);
+    source.readPosition += kTransportPacketSize + source.packetExtra;
     return source.file.Good();
 }
 
@@ -67,7 +66,7 @@ bool ReadPacket(const PacketSource& source, uint8_t* packet) {
 HRESULT GetNextSubtitle(const PacketSource& source, std::vector<SubtitleChannel>& channels,
                         ProgramCatalog& catalog, const SubtitleOutputs& outputs,
                         uint32_t startTick, TickSource ticks) {
-    uint8_t packet[kTsPacketSize];
+    uint8_t packet[kTransportPacketSize];
     for (;;) {
         if (!ReadPacket(source, packet)) {
             return E_FAIL;

@@ -30,6 +30,8 @@ const std::string& InputPath() {
 }
 
 constexpr size_t kRepeatedFileSize = 200000;
+constexpr size_t kSubtitleChannels = 16;
+constexpr size_t kOtherChannels = 4;
 
 // The file's bytes made from the input, as the first input byte asks.
 std::vector<uint8_t> FileImage(const uint8_t* data, size_t size) {
@@ -95,8 +97,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const HRESULT scan = m.ScanFile(object);
     Require(scan == S_OK || scan == E_NO_PACKET_SYNC || scan == E_SCAN_INCOMPLETE || scan == E_FAIL);
 
-    const std::vector<uint16_t> listed = kelvane::fuzz::WalkCatalogue(object);
-    std::vector<int32_t> pids(listed.begin(), listed.end());
+    // As a host does: the subtitle streams, a few others, some unknown PIDs.
+    // Each registration costs a page bitmap and a PES buffer, so a catalogue
+    // of thousands of streams is not registered whole.
+    std::vector<int32_t> pids;
+    size_t others = 0;
+    for (const kelvane::fuzz::ListedStream& stream : kelvane::fuzz::WalkCatalogue(object)) {
+        if (stream.subtitles ? pids.size() < kSubtitleChannels : others++ < kOtherChannels) pids.push_back(stream.pid);
+    }
     pids.insert(pids.end(), {0x0000, 0x0011, 0x1FFF, 0x2000, -1});
     for (int32_t pid : pids) m.AddSubtitleStream(object, pid, 0, pid & 1);
 

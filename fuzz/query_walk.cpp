@@ -8,7 +8,7 @@ void Require(bool condition) {
     if (!condition) __builtin_trap();
 }
 
-void WalkStream(IKelvane* object, int32_t program, int32_t stream, std::vector<uint16_t>& pids) {
+void WalkStream(IKelvane* object, int32_t program, int32_t stream, std::vector<ListedStream>& listed) {
     const IKelvaneVtbl& m = *object->lpVtbl;
     StreamDetails details{};
     Require(m.GetStreamDetails(object, program, stream, &details) == S_OK);
@@ -16,8 +16,8 @@ void WalkStream(IKelvane* object, int32_t program, int32_t stream, std::vector<u
     int32_t streamType = 0;
     Require(m.GetStreamInfo(object, program, stream, &pid, &streamType) == S_OK);
     Require(pid == details.pid && pid <= 0x1FFF);
-    pids.push_back(pid);
     Require(details.subtitlingCount >= 0 && details.teletextCount >= 0);
+    listed.push_back({pid, details.subtitlingCount > 0});
     for (int32_t e = -1; e <= details.subtitlingCount; ++e) {
         SubtitlingEntry entry{};
         const bool inside = e >= 0 && e < details.subtitlingCount;
@@ -36,9 +36,9 @@ void WalkStream(IKelvane* object, int32_t program, int32_t stream, std::vector<u
 
 }  // namespace
 
-std::vector<uint16_t> WalkCatalogue(IKelvane* object) {
+std::vector<ListedStream> WalkCatalogue(IKelvane* object) {
     const IKelvaneVtbl& m = *object->lpVtbl;
-    std::vector<uint16_t> pids;
+    std::vector<ListedStream> listed;
     int32_t programs = -1;
     Require(m.GetProgramCount(object, &programs) == S_OK && programs >= 0);
     for (int32_t p = -1; p <= programs; ++p) {
@@ -52,7 +52,7 @@ std::vector<uint16_t> WalkCatalogue(IKelvane* object) {
         Require(streams >= 0);
         for (int32_t s = -1; s <= streams; ++s) {
             if (s >= 0 && s < streams) {
-                WalkStream(object, p, s, pids);
+                WalkStream(object, p, s, listed);
             } else {
                 StreamDetails details{};
                 Require(m.GetStreamDetails(object, p, s, &details) != S_OK);
@@ -68,7 +68,7 @@ std::vector<uint16_t> WalkCatalogue(IKelvane* object) {
         const bool inside = s >= 0 && s < services;
         Require((m.GetServiceInfo(object, s, provider, name, &serviceId) == S_OK) == inside);
     }
-    return pids;
+    return listed;
 }
 
 }  // namespace kelvane::fuzz

@@ -10,6 +10,12 @@
 
 namespace kelvane::fuzz {
 
-std::vector<uint16_t> WalkCatalogue(IKelvane* object);
+struct ListedStream {
+    uint16_t pid;
+    bool subtitles;  // the stream has subtitling descriptor entries
+};
+
+// The streams seen, in catalogue order.
+std::vector<ListedStream> WalkCatalogue(IKelvane* object);
 
 }  // namespace kelvane::fuzz

@@ -60,20 +60,27 @@ void ListStream(IKelvane* object, int32_t program, int32_t stream, CatalogueList
 }  // namespace
 
 std::vector<int32_t> ListedPids(IKelvane* object) {
+    constexpr size_t kOtherStreams = 4;
     const IKelvaneVtbl& m = *object->lpVtbl;
-    std::vector<int32_t> pids;
+    std::vector<int32_t> subtitles;
+    std::vector<int32_t> others;
     int32_t programs = 0;
-    if (m.GetProgramCount(object, &programs) != S_OK) return pids;
+    if (m.GetProgramCount(object, &programs) != S_OK) return subtitles;
     for (int32_t p = 0; p < programs; ++p) {
         int32_t streams = 0;
         if (m.GetStreamCount(object, p, &streams) != S_OK) continue;
         for (int32_t s = 0; s < streams; ++s) {
-            uint16_t pid = 0;
-            int32_t streamType = 0;
-            if (m.GetStreamInfo(object, p, s, &pid, &streamType) == S_OK) pids.push_back(pid);
+            StreamDetails details{};
+            if (m.GetStreamDetails(object, p, s, &details) != S_OK) continue;
+            if (details.subtitlingCount > 0) {
+                subtitles.push_back(details.pid);
+            } else if (others.size() < kOtherStreams) {
+                others.push_back(details.pid);
+            }
         }
     }
-    return pids;
+    subtitles.insert(subtitles.end(), others.begin(), others.end());
+    return subtitles;
 }
 
 CatalogueListing ListCatalogue(IKelvane* object) {

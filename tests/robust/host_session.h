@@ -29,7 +29,9 @@ struct PageRecord {
 // Everything the queries report, flattened into numbers in query order.
 using CatalogueListing = std::vector<int64_t>;
 
-// The PIDs of the streams in a listing, in catalogue order.
+// The PIDs a host registers: every stream with subtitling entries, then the
+// first few of the others (each registered stream costs its page bitmap and
+// PES buffer, and a hostile catalogue may list thousands), catalogue order.
 std::vector<int32_t> ListedPids(IKelvane* object);
 
 // Every query for every index the counts report; a query that fails inside
@@ -69,8 +71,8 @@ struct HostRun {
     ULONG finalRelease = 0;
 };
 
-// The whole host path on path; every listed stream is registered, then the
-// PIDs in extraPids. No call may exceed callLimit per pass.
+// The whole host path on path; the ListedPids streams are registered, then
+// the PIDs in extraPids. No call may exceed callLimit per pass.
 HostRun RunHostPath(const std::wstring& path, const std::vector<int32_t>& extraPids, bool hashBitmap,
                     int64_t callLimit);
 

@@ -23,9 +23,11 @@ constexpr uint16_t kPmtPid = 0x0100;
 constexpr uint16_t kSubtitlePid = 0x0102;
 constexpr uint16_t kVideoPid = 0x0101;
 constexpr size_t MiB = 1024 * 1024;
-// One object with one channel: catalogue and its analysis buffers, the scan
-// chunk, the file buffer, a PES assembler and a 720 x 576 page bitmap.
-constexpr size_t kObjectCeiling = 8 * MiB;
+// One object: the catalogue with its analysis buffers and up to its bound
+// of stream records, the scan chunk and the file buffer.
+constexpr size_t kObjectCeiling = 4 * MiB;
+// Each registered stream: its PES assembler and a 720 x 576 page bitmap.
+constexpr size_t kChannelCeiling = 3 * MiB;
 // The largest page bitmap a display definition may ask for, 4096 x 4096
 // pixels, and the old bitmap while it is replaced.
 constexpr size_t kLargestBitmap = size_t{4096} * 4096 * 4;
@@ -62,7 +64,7 @@ Bytes PageAfter(const Bytes& before) {
 struct Case {
     const char* name;
     Bytes file;
-    size_t ceiling;
+    size_t extra;    // bytes allowed beyond the object's and its channels' ceilings
     bool pages;      // whether pages are decoded at all
     int32_t width;   // of every decoded page, 0 when it varies
     int32_t height;
@@ -84,7 +86,7 @@ std::vector<Case> Cases() {
                          SubtitlePes(ts, PageAfter(window65536), 180000);
                          SubtitlePes(ts, PageAfter({}), 270000);
                      }),
-                     kObjectCeiling, true, 720, 576});
+                     0, true, 720, 576});
     cases.push_back({"LargestDisplayDefinitionAgainAndAgain",
                      StreamFile([&](TsWriter& ts) {
                          for (int i = 0; i < 4; ++i) {
@@ -93,7 +95,7 @@ std::vector<Case> Cases() {
                                          90000 * (i + 1));
                          }
                      }),
-                     kObjectCeiling + 2 * kLargestBitmap, true, 0, 0});
+                     2 * kLargestBitmap, true, 0, 0});
     RegionSpec huge;
     huge.fill = true;
     huge.width = 0xFFFF;
@@ -106,7 +108,7 @@ std::vector<Case> Cases() {
                                      90000);
                          SubtitlePes(ts, PageAfter({}), 180000);
                      }),
-                     kObjectCeiling, true, 720, 576});
+                     0, true, 720, 576});
     cases.push_back({"SectionsOfLength4095",
                      StreamFile([&](TsWriter& ts) {
                          ts.Section(0x0000, LongSection(0x00));
@@ -114,7 +116,7 @@ std::vector<Case> Cases() {
                          ts.Section(0x0011, LongSection(0x42));
                          SubtitlePes(ts, PageAfter({}), 90000);
                      }),
-                     kObjectCeiling, true, 720, 576});
+                     0, true, 720, 576});
     // PES_packet_length 65535: the data field fills what the header leaves.
     Bytes longest = PageAfter({});
     longest.pop_back();
@@ -124,7 +126,7 @@ std::vector<Case> Cases() {
                          SubtitlePes(ts, longest, 90000);
                          SubtitlePes(ts, PageAfter({}), 180000);
                      }),
-                     kObjectCeiling, true, 720, 576});
+                     0, true, 720, 576});
     // One PES packet without a length whose continuation packets go on
     // for 2 MB, in order, then a normal one.
     Bytes endless = PageAfter({});
@@ -135,7 +137,16 @@ std::vector<Case> Cases() {
                          SubtitlePes(ts, PageAfter({}), 180000);
                          SubtitlePes(ts, PageAfter({}), 270000);
                      }),
-                     kObjectCeiling, true, 720, 576});
+                     0, true, 720, 576});
+    // Two programs share a PMT PID and only the first one's section ever
+    // comes, again and again, each time with 33 video streams to analyse.
+    std::vector<PmtStream> videoStreams;
+    for (uint16_t i = 0; i < 33; ++i) videoStreams.push_back({0x02, static_cast<uint16_t>(0x200 + i), {}});
+    TsWriter repeated;
+    repeated.Section(0x0000, PatSection(1, {{1, kPmtPid}, {2, kPmtPid}}));
+    for (int i = 0; i < 4000; ++i) repeated.Section(kPmtPid, PmtSection(1, kVideoPid, videoStreams));
+    while (repeated.bytes().size() < kScannableSize) repeated.Null(64);
+    cases.push_back({"RepeatedPmtSectionsOnASharedPid", repeated.bytes(), 0, false, 0, 0});
     // 8 MB of packets of a PID nobody registers.
     cases.push_back({"NoSubtitleStream",
                      StreamFile(
@@ -143,7 +154,7 @@ std::vector<Case> Cases() {
                              const Bytes filler(184, 0x11);
                              for (int i = 0; i < 45000; ++i) ts.Packet(kVideoPid, filler);
                          }),
-                     kObjectCeiling, false, 0, 0});
+                     0, false, 0, 0});
     return cases;
 }
 
@@ -161,7 +172,11 @@ TEST(HostileResources, MemoryStaysUnderTheCeilingAndCallsInTheirBudget) {
         Clock::time_point start = Clock::now();
         EXPECT_TRUE(IsScanResult(m.ScanFile(object)));
         EXPECT_LT(Clock::now() - start, kScanBudget);
-        for (int32_t pid : ListedPids(object)) EXPECT_EQ(m.AddSubtitleStream(object, pid, 0, 0), S_OK);
+        const size_t channels = [&] {
+            const std::vector<int32_t> pids = ListedPids(object);
+            for (int32_t pid : pids) EXPECT_EQ(m.AddSubtitleStream(object, pid, 0, 0), S_OK);
+            return pids.size();
+        }();
 
         const size_t allocationsBefore = AllocationMeter::Allocations();
         bool ended = false;
@@ -185,7 +200,7 @@ TEST(HostileResources, MemoryStaysUnderTheCeilingAndCallsInTheirBudget) {
         // Buffers are allocated once; a new page size may replace the bitmap,
         // nothing else is allocated while the file is read packet by packet.
         EXPECT_LE(AllocationMeter::Allocations() - allocationsBefore, static_cast<size_t>(pages) + 4);
-        EXPECT_LE(AllocationMeter::PeakBytes() - before, c.ceiling);
+        EXPECT_LE(AllocationMeter::PeakBytes() - before, kObjectCeiling + channels * kChannelCeiling + c.extra);
         EXPECT_EQ(m.Release(object), 0u);
         // A failed expectation above allocates its message.
         if (!HasFailure()) {

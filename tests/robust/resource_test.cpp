@@ -71,8 +71,10 @@ struct Case {
 };
 
 Bytes LongSection(uint8_t tableId) {
-    Bytes section{tableId, 0xBF, 0xFF};  // section_syntax_indicator 1, section_length 4095
-    section.resize(3 + 4095, 0x5A);
+    Bytes section(3 + 4095, 0x5A);
+    section[0] = tableId;
+    section[1] = 0xBF;  // section_syntax_indicator 1, section_length 4095
+    section[2] = 0xFF;
     return section;
 }
 

@@ -170,9 +170,9 @@ HostRun RunHostPath(const std::wstring& path, const std::vector<int32_t>& extraP
     run.open = m.OpenFile(object, path.c_str());
     run.scan = m.ScanFile(object);
     run.listing = ListCatalogue(object);
-    run.registered = ListedPids(object);
-    run.registered.insert(run.registered.end(), extraPids.begin(), extraPids.end());
-    for (int32_t pid : run.registered) run.registrationResults.push_back(m.AddSubtitleStream(object, pid, 0, 0));
+    std::vector<int32_t> pids = ListedPids(object);
+    pids.insert(pids.end(), extraPids.begin(), extraPids.end());
+    for (int32_t pid : pids) run.registrationResults.push_back(m.AddSubtitleStream(object, pid, 0, 0));
 
     PumpResult first = PumpToEnd(object, hashBitmap, callLimit);
     run.rewind = m.Rewind(object);

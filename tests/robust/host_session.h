@@ -61,7 +61,6 @@ struct HostRun {
     HRESULT open = 0;
     HRESULT scan = 0;
     CatalogueListing listing;
-    std::vector<int32_t> registered;
     std::vector<HRESULT> registrationResults;
     std::vector<PageRecord> firstPass;
     std::vector<PageRecord> secondPass;  // after Rewind

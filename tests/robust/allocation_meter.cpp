@@ -14,10 +14,19 @@ std::atomic<size_t> live{0};
 std::atomic<size_t> peak{0};
 std::atomic<size_t> allocations{0};
 
-void* Take(size_t size) {
-    void* block = std::malloc(size == 0 ? 1 : size);
+size_t BlockSize(void* block) {
+#if defined(_WIN32)
+    return _msize(block);
+#else
+    return malloc_usable_size(block);
+#endif
+}
+
+void* Take(size_t requested) {
+    void* block = std::malloc(requested == 0 ? 1 : requested);
     if (block == nullptr) return nullptr;
-    const size_t now = live.fetch_add(malloc_usable_size(block)) + malloc_usable_size(block);
+    const size_t size = BlockSize(block);
+    const size_t now = live.fetch_add(size) + size;
     size_t seen = peak.load();
     while (now > seen && !peak.compare_exchange_weak(seen, now)) {
     }
@@ -27,7 +36,7 @@ void* Take(size_t size) {
 
 void Give(void* block) {
     if (block == nullptr) return;
-    live.fetch_sub(malloc_usable_size(block));
+    live.fetch_sub(BlockSize(block));
     std::free(block);
 }
 

@@ -26,6 +26,35 @@ uint32_t Grey(uint32_t pixel) {
     return (pixel & 0xFF000000u) | (g << 16) | (g << 8) | g;
 }
 
+// The pixel of every code of each string type in the block's CLUT, looked
+// up once per sub-block instead of once per run; the 256 of the 8-bit
+// strings only when the block has one.
+class StringColours {
+public:
+    explicit StringColours(const ClutRecord& clut) : clut_(clut) {
+        for (uint8_t code = 0; code < 4; ++code) twoBit[code] = SubtitleDecoder::LookUpColour(clut, code, 2);
+        for (uint8_t code = 0; code < 16; ++code) fourBit[code] = SubtitleDecoder::LookUpColour(clut, code, 4);
+    }
+
+    const uint32_t (&EightBit())[256] {
+        if (!eightBitReady_) {
+            for (int code = 0; code < 256; ++code) {
+                eightBit_[code] = SubtitleDecoder::LookUpColour(clut_, static_cast<uint8_t>(code), 8);
+            }
+            eightBitReady_ = true;
+        }
+        return eightBit_;
+    }
+
+    uint32_t twoBit[4];
+    uint32_t fourBit[16];
+
+private:
+    const ClutRecord& clut_;
+    bool eightBitReady_ = false;
+    uint32_t eightBit_[256];
+};
+
 }  // namespace
 
 // Map-table items are read and passed over: codes are always mapped through
@@ -37,22 +66,23 @@ void SubtitleDecoder::DecodePixelBlock(const uint8_t* segment, int32_t segmentLe
     int32_t x = windowLeft + placement.horizontalAddress + object.horizontalPosition;
     int32_t y0 = windowTop + placement.verticalAddress + object.verticalPosition;
     int64_t blockEnd = int64_t{blockStart} + blockLength;
-    BitReader reader(segment, segmentLength, blockStart, 0);
+    PixelCodeReader reader(segment, segmentLength, blockStart);
+    StringColours colours(clut);
     PixelLine line{lineBuffer_, bitmapWidth, 0};
     int32_t lineNumber = firstLine;
-    while (reader.byteIndex < blockEnd) {
+    while (reader.ByteIndex() < blockEnd) {
         uint32_t dataType = reader.ReadBits(8);
         switch (dataType) {
         case k2BitString:
-            Read2BitPixelString(reader, clut, line);
-            reader.SkipBits((8 - reader.bitIndex) % 8);
+            Read2BitPixelString(reader, colours.twoBit, line);
+            reader.SkipBits((8 - reader.BitIndex()) % 8);
             break;
         case k4BitString:
-            Read4BitPixelString(reader, clut, line);
-            if (reader.bitIndex != 0) reader.SkipBits(4);
+            Read4BitPixelString(reader, colours.fourBit, line);
+            if (reader.BitIndex() != 0) reader.SkipBits(4);
             break;
         case k8BitString:
-            Read8BitPixelString(reader, clut, line);
+            Read8BitPixelString(reader, colours.EightBit(), line);
             break;
         case k2To4MapTable:
             reader.SkipBits(16);
@@ -83,10 +113,13 @@ void SubtitleDecoder::RenderLine(const uint32_t* line, int32_t count, int32_t y,
     if (y < 0 || y >= bitmapHeight) return;
     int64_t first = std::max<int64_t>(x, 0);
     int64_t last = std::min<int64_t>(int64_t{x} + count, bitmapWidth);
+    if (first >= last) return;
     uint32_t* row = bitmap.get() + static_cast<size_t>(y) * bitmapWidth;
-    for (int64_t column = first; column < last; ++column) {
-        uint32_t pixel = line[column - x];
-        row[column] = greyscaleOutput ? Grey(pixel) : pixel;
+    const uint32_t* from = line + (first - x);
+    if (greyscaleOutput) {
+        std::transform(from, from + (last - first), row + first, Grey);
+    } else {
+        std::copy_n(from, last - first, row + first);
     }
 }
 

@@ -11,6 +11,11 @@ struct PixelLine {
     int32_t capacity;  // pixels beyond it are counted but not stored
     int32_t count;
 
+    void Append(uint32_t pixel) {
+        if (count < capacity) pixels[count] = pixel;
+        ++count;
+    }
+
     void Append(uint32_t pixel, int32_t run) {
         if (count < capacity) std::fill_n(pixels + count, std::min(capacity - count, run), pixel);
         count += run;

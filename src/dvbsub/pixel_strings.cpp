@@ -3,43 +3,33 @@
 // zero, which every grammar takes as its end-of-string code.
 #include "dvbsub/pixel_strings.h"
 
-#include "dvbsub/subtitle_decoder.h"
-
 namespace kelvane {
-namespace {
 
-void Append(PixelLine& line, const ClutRecord& clut, uint32_t code, int codeBits, uint32_t run) {
-    line.Append(SubtitleDecoder::LookUpColour(clut, static_cast<uint8_t>(code), codeBits),
-                static_cast<int32_t>(run));
-}
-
-}  // namespace
-
-void Read2BitPixelString(BitReader& reader, const ClutRecord& clut, PixelLine& line) {
+void Read2BitPixelString(PixelCodeReader& reader, const uint32_t (&colours)[4], PixelLine& line) {
     while (true) {
         uint32_t code = reader.ReadBits(2);
         if (code != 0) {
-            Append(line, clut, code, 2, 1);
+            line.Append(colours[code]);
         } else if (reader.ReadBit() == 1) {
-            uint32_t run = reader.ReadBits(3) + 3;
-            Append(line, clut, reader.ReadBits(2), 2, run);
+            int32_t run = static_cast<int32_t>(reader.ReadBits(3)) + 3;
+            line.Append(colours[reader.ReadBits(2)], run);
         } else if (reader.ReadBit() == 1) {
-            Append(line, clut, 0, 2, 1);
+            line.Append(colours[0]);
         } else {
             switch (reader.ReadBits(2)) {
             case 0:
                 return;
             case 1:
-                Append(line, clut, 0, 2, 2);
+                line.Append(colours[0], 2);
                 break;
             case 2: {
-                uint32_t run = reader.ReadBits(4) + 12;
-                Append(line, clut, reader.ReadBits(2), 2, run);
+                int32_t run = static_cast<int32_t>(reader.ReadBits(4)) + 12;
+                line.Append(colours[reader.ReadBits(2)], run);
                 break;
             }
             default: {
-                uint32_t run = reader.ReadBits(8) + 29;
-                Append(line, clut, reader.ReadBits(2), 2, run);
+                int32_t run = static_cast<int32_t>(reader.ReadBits(8)) + 29;
+                line.Append(colours[reader.ReadBits(2)], run);
                 break;
             }
             }
@@ -47,34 +37,34 @@ void Read2BitPixelString(BitReader& reader, const ClutRecord& clut, PixelLine& l
     }
 }
 
-void Read4BitPixelString(BitReader& reader, const ClutRecord& clut, PixelLine& line) {
+void Read4BitPixelString(PixelCodeReader& reader, const uint32_t (&colours)[16], PixelLine& line) {
     while (true) {
         uint32_t code = reader.ReadBits(4);
         if (code != 0) {
-            Append(line, clut, code, 4, 1);
+            line.Append(colours[code]);
         } else if (reader.ReadBit() == 0) {
-            uint32_t run = reader.ReadBits(3);
+            int32_t run = static_cast<int32_t>(reader.ReadBits(3));
             if (run == 0) return;
-            Append(line, clut, 0, 4, run + 2);
+            line.Append(colours[0], run + 2);
         } else if (reader.ReadBit() == 0) {
-            uint32_t run = reader.ReadBits(2) + 4;
-            Append(line, clut, reader.ReadBits(4), 4, run);
+            int32_t run = static_cast<int32_t>(reader.ReadBits(2)) + 4;
+            line.Append(colours[reader.ReadBits(4)], run);
         } else {
             switch (reader.ReadBits(2)) {
             case 0:
-                Append(line, clut, 0, 4, 1);
+                line.Append(colours[0]);
                 break;
             case 1:
-                Append(line, clut, 0, 4, 2);
+                line.Append(colours[0], 2);
                 break;
             case 2: {
-                uint32_t run = reader.ReadBits(4) + 9;
-                Append(line, clut, reader.ReadBits(4), 4, run);
+                int32_t run = static_cast<int32_t>(reader.ReadBits(4)) + 9;
+                line.Append(colours[reader.ReadBits(4)], run);
                 break;
             }
             default: {
-                uint32_t run = reader.ReadBits(8) + 25;
-                Append(line, clut, reader.ReadBits(4), 4, run);
+                int32_t run = static_cast<int32_t>(reader.ReadBits(8)) + 25;
+                line.Append(colours[reader.ReadBits(4)], run);
                 break;
             }
             }
@@ -82,18 +72,18 @@ void Read4BitPixelString(BitReader& reader, const ClutRecord& clut, PixelLine& l
     }
 }
 
-void Read8BitPixelString(BitReader& reader, const ClutRecord& clut, PixelLine& line) {
+void Read8BitPixelString(PixelCodeReader& reader, const uint32_t (&colours)[256], PixelLine& line) {
     while (true) {
         uint32_t code = reader.ReadBits(8);
         if (code != 0) {
-            Append(line, clut, code, 8, 1);
+            line.Append(colours[code]);
         } else if (reader.ReadBit() == 0) {
-            uint32_t run = reader.ReadBits(7);
+            int32_t run = static_cast<int32_t>(reader.ReadBits(7));
             if (run == 0) return;
-            Append(line, clut, 0, 8, run);
+            line.Append(colours[0], run);
         } else {
-            uint32_t run = reader.ReadBits(7);
-            Append(line, clut, reader.ReadBits(8), 8, run);
+            int32_t run = static_cast<int32_t>(reader.ReadBits(7));
+            line.Append(colours[reader.ReadBits(8)], run);
         }
     }
 }

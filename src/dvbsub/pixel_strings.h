@@ -1,16 +1,15 @@
 // EN 300 743 2-, 4- and 8-bit/pixel code strings. Each reads one string up
 // to its end-of-string code (without the stuffing that follows it) and
-// appends its pixels, coloured by LookUpColour, to the line.
+// appends its pixels to the line, the pixel of code c being colours[c].
 #pragma once
 
-#include "dvbsub/decoder_records.h"
+#include "dvbsub/pixel_code_reader.h"
 #include "dvbsub/pixel_line.h"
-#include "esinfo/bit_reader.h"
 
 namespace kelvane {
 
-void Read2BitPixelString(BitReader& reader, const ClutRecord& clut, PixelLine& line);
-void Read4BitPixelString(BitReader& reader, const ClutRecord& clut, PixelLine& line);
-void Read8BitPixelString(BitReader& reader, const ClutRecord& clut, PixelLine& line);
+void Read2BitPixelString(PixelCodeReader& reader, const uint32_t (&colours)[4], PixelLine& line);
+void Read4BitPixelString(PixelCodeReader& reader, const uint32_t (&colours)[16], PixelLine& line);
+void Read8BitPixelString(PixelCodeReader& reader, const uint32_t (&colours)[256], PixelLine& line);
 
 }  // namespace kelvane

@@ -4,8 +4,22 @@
 #include "dvbsub/pixel_strings.h"
 
 namespace kelvane {
+namespace {
 
-void Read2BitPixelString(PixelCodeReader& reader, const uint32_t (&colours)[4], PixelLine& line) {
+// Runs the steps of one string on copies of the reader and the line: a
+// pixel stored through the line's pointer could otherwise be the line's
+// count or the reader's state, which would then go back to memory at every
+// pixel.
+template <typename Steps>
+void OnLocalCopies(PixelCodeReader& reader, PixelLine& line, Steps steps) {
+    PixelCodeReader localReader = reader;
+    PixelLine localLine = line;
+    steps(localReader, localLine);
+    reader = localReader;
+    line = localLine;
+}
+
+void TwoBitSteps(PixelCodeReader& reader, const uint32_t (&colours)[4], PixelLine& line) {
     while (true) {
         uint32_t code = reader.ReadBits(2);
         if (code != 0) {
@@ -37,7 +51,7 @@ void Read2BitPixelString(PixelCodeReader& reader, const uint32_t (&colours)[4], 
     }
 }
 
-void Read4BitPixelString(PixelCodeReader& reader, const uint32_t (&colours)[16], PixelLine& line) {
+void FourBitSteps(PixelCodeReader& reader, const uint32_t (&colours)[16], PixelLine& line) {
     while (true) {
         uint32_t code = reader.ReadBits(4);
         if (code != 0) {
@@ -72,7 +86,7 @@ void Read4BitPixelString(PixelCodeReader& reader, const uint32_t (&colours)[16],
     }
 }
 
-void Read8BitPixelString(PixelCodeReader& reader, const uint32_t (&colours)[256], PixelLine& line) {
+void EightBitSteps(PixelCodeReader& reader, const uint32_t (&colours)[256], PixelLine& line) {
     while (true) {
         uint32_t code = reader.ReadBits(8);
         if (code != 0) {
@@ -86,6 +100,20 @@ void Read8BitPixelString(PixelCodeReader& reader, const uint32_t (&colours)[256]
             line.Append(colours[reader.ReadBits(8)], run);
         }
     }
+}
+
+}  // namespace
+
+void Read2BitPixelString(PixelCodeReader& reader, const uint32_t (&colours)[4], PixelLine& line) {
+    OnLocalCopies(reader, line, [&](PixelCodeReader& r, PixelLine& l) { TwoBitSteps(r, colours, l); });
+}
+
+void Read4BitPixelString(PixelCodeReader& reader, const uint32_t (&colours)[16], PixelLine& line) {
+    OnLocalCopies(reader, line, [&](PixelCodeReader& r, PixelLine& l) { FourBitSteps(r, colours, l); });
+}
+
+void Read8BitPixelString(PixelCodeReader& reader, const uint32_t (&colours)[256], PixelLine& line) {
+    OnLocalCopies(reader, line, [&](PixelCodeReader& r, PixelLine& l) { EightBitSteps(r, colours, l); });
 }
 
 }  // namespace kelvane

@@ -111,6 +111,52 @@ def catalogue_seeds():
         write('catalogue', name[:-3], bytes([index & 3, index % 4]) + record(first) + record(second))
 
 
+def ts_packet(pid, payload, start=True, adaptation=None, counter=0):
+    """One 188-byte transport packet; the payload is cut or stuffed to fit."""
+    header = bytes([0x47, (0x40 if start else 0) | pid >> 8, pid & 0xFF])
+    if adaptation is None:
+        return header + bytes([0x10 | counter]) + (payload + b'\xff' * 184)[:184]
+    body = bytes([len(adaptation)]) + adaptation
+    return header + bytes([0x30 | counter]) + (body + payload + b'\xff' * 184)[:184]
+
+
+def section_packets(pid, section):
+    """section after pointer_field 0, cut into packets of pid."""
+    data = b'\x00' + section
+    return b''.join(ts_packet(pid, data[i:i + 184], i == 0, counter=(i // 184) & 15)
+                    for i in range(0, len(data), 184))
+
+
+def catalogue_edge_cases():
+    cases = {
+        # pointer_field past the end of the packet
+        'pointer_field_255': ts_packet(0, b'\xff\x00\xb0\x0d'),
+        # a PAT of section_length 4095 spread over 23 packets
+        'pat_section_4095': section_packets(0, b'\x00\xbf\xff\x00\x01\xc1\x00\x00' +
+                                            b'\x00\x01\xe1\x00' * 1022),
+        # adaptation_field_length 183 and 255 on the PAT PID
+        'adaptation_field_lengths': ts_packet(0, b'', True, b'\x00' * 183) +
+        b'\x47\x40\x00\x30\xff' + b'\x00' * 183,
+    }
+    for name, chunk in cases.items():
+        write('catalogue', name, bytes([1, 0]) + record(chunk))
+
+
+def payload_edge_cases():
+    cases = {
+        # PES_header_data_length 255 and a PES_packet_length of 65535
+        'pes_header_length_255': (2, ts_packet(0x100, b'\x00\x00\x01\xe0\xff\xff\x80\x80\xff')),
+        # an H.264 SPS whose exp-Golomb codes run past the packet
+        'h264_sps_cut': (2, ts_packet(0x100, b'\x00\x00\x01\xe0\x00\x00\x80\x00\x00' +
+                                      b'\x00\x00\x00\x01\x67\x64\x00\x28' + b'\x00' * 160)),
+        # an AC-3 sync frame at the very end of the packet
+        'ac3_sync_at_end': (5, ts_packet(0x100, b'\x00\x00\x01\xbd\x00\x00\x80\x00\x00' +
+                                         b'\xff' * 173 + b'\x0b\x77')),
+    }
+    for name, (choice, packet) in cases.items():
+        write('payload', name, bytes([choice, 0]) + packet)
+
+
 def host_path_seeds():
     for name, size, start, pmt, pids in FIXTURES:
         kept, tables = [], {0: 0, 0x11: 0, pmt: 0}
@@ -128,5 +174,7 @@ if __name__ == '__main__':
     decoder_seeds()
     decoder_edge_cases()
     payload_seeds()
+    payload_edge_cases()
     catalogue_seeds()
+    catalogue_edge_cases()
     host_path_seeds()

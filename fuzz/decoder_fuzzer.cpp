@@ -1,13 +1,19 @@
 // SubtitleDecoder::DecodePesData on arbitrary PES data: the first four bytes
 // are the composition and ancillary page ids, then each record is the data
 // of one PES packet, all decoded by one decoder so its state carries over;
-// an empty record resets the decoder as Rewind does. Inputs of odd length
-// ask for greyscale output.
+// an empty record resets the decoder as Rewind does (the first eight).
+// Inputs of odd length ask for greyscale output.
 #include <cstdint>
 #include <vector>
 
 #include "dvbsub/subtitle_decoder.h"
 #include "fuzz_input.h"
+
+namespace {
+
+constexpr int kResetLimit = 8;
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kelvane::fuzz::FuzzInput input(data, size);
@@ -17,9 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     decoder.greyscaleOutput = size & 1;
     const uint8_t* record = nullptr;
     size_t length = 0;
+    int resets = 0;
     while (input.NextRecord(record, length)) {
         if (length == 0) {
-            decoder.Reset();
+            // Each reset clears the whole page bitmap; a few show what they do.
+            if (resets++ < kResetLimit) decoder.Reset();
             continue;
         }
         // A copy of exactly the record's size, so any read past it is caught.

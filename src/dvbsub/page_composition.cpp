@@ -36,6 +36,11 @@ void SubtitleDecoder::ClearPage() {
     int32_t bottom = std::min(clearRect.bottom, bitmapHeight);
     int32_t left = std::max(clearRect.left, 0);
     int32_t right = std::min(clearRect.right, bitmapWidth);
+    if (top < bottom && left < right) {
+        const int64_t area = int64_t{right - left} * (bottom - top);
+        if (area > fillBudget) return;
+        fillBudget -= area;
+    }
     for (int32_t y = top; y < bottom; ++y) {
         uint32_t* row = bitmap.get() + static_cast<size_t>(y) * bitmapWidth;
         if (left < right) std::fill(row + left, row + right, 0u);

@@ -102,7 +102,11 @@ void SubtitleDecoder::FillRegion(const RegionRecord& region, const PageRegion& p
     int32_t x1 = std::min(left + region.width, bitmapWidth);
     int32_t y0 = std::max(top, 0);
     int32_t y1 = std::min(top + region.height, bitmapHeight);
-    for (int32_t y = y0; y < y1 && x0 < x1; ++y) {
+    if (x0 >= x1 || y0 >= y1) return;
+    const int64_t area = int64_t{x1 - x0} * (y1 - y0);
+    if (area > fillBudget) return;
+    fillBudget -= area;
+    for (int32_t y = y0; y < y1; ++y) {
         uint32_t* row = bitmap.get() + static_cast<size_t>(y) * bitmapWidth;
         std::fill(row + x0, row + x1, colour);
     }

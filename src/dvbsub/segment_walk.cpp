@@ -26,6 +26,7 @@ DecodeResult SubtitleDecoder::DecodePesData(const uint8_t* data, int32_t length,
                                             uint8_t* timeOut) {
     if (data == nullptr || length < 2 || data[0] != kDataIdentifier || data[1] != kSubtitleStreamId)
         return DecodeResult::NotSubtitleData;
+    fillBudget = kFillPixelsPerPes;
     int32_t p = 2;
     while (p < length && data[p] == kSyncByte) {
         ByteView header(data + p, length - p);

@@ -14,6 +14,12 @@ namespace kelvane {
 // ignored: up to 65536 x 65536 pixels could be coded).
 constexpr int32_t kMaxBitmapSide = 4096;
 
+// Pixels that region fills and page clearing may write for the data of one
+// PES packet: sixteen times the largest page. Each fill segment costs a few
+// bytes and may cover the whole page, so without this bound a short PES
+// packet could keep the decoder busy for minutes.
+constexpr int64_t kFillPixelsPerPes = int64_t{16} * kMaxBitmapSide * kMaxBitmapSide;
+
 class SubtitleDecoder {
 public:
     // Allocates the 720 x 576 page bitmap; throws std::bad_alloc on failure.
@@ -77,6 +83,9 @@ public:
     // addresses where they become pixel positions.
     int32_t windowLeft = 0;
     int32_t windowTop = 0;
+    // What is left of kFillPixelsPerPes for the PES data being decoded; a
+    // fill or clear that would exceed it is skipped.
+    int64_t fillBudget = kFillPixelsPerPes;
 
 private:
     void FillRegion(const RegionRecord& region, const PageRegion& placement);

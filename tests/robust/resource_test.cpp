@@ -1,5 +1,6 @@
 // Hostile streams that ask for huge allocations or long work: display
-// definitions of 65536 x 65536 pixels, regions of 65535 x 65535, PSI
+// definitions of 65536 x 65536 pixels, regions of 65535 x 65535 filled again
+// and again, PSI
 // sections of section_length 4095, PES packets of the largest length and
 // without end, and a long file without any subtitle stream. Memory stays
 // under a fixed ceiling per object and every call inside its time budget.
@@ -111,6 +112,28 @@ std::vector<Case> Cases() {
                          SubtitlePes(ts, PageAfter({}), 180000);
                      }),
                      0, true, 720, 576});
+    // One PES packet of 2000 region compositions, each filling a region of
+    // 65535 x 65535 pixels placed 16 times on a 4096 x 4096 page.
+    RegionSpec filled;
+    filled.fill = true;
+    filled.width = 0xFFFF;
+    filled.height = 0xFFFF;
+    filled.clutId = 0;
+    std::vector<PageEntry> placements(16, PageEntry{1, 0, 0});
+    Bytes fills = PesData({Segment(0x14, DisplayDefinitionBody(4096, 4096)),
+                           ClutDefinitionSegment(0, {{0, 0x20, 0xE1, 0x80, 0x80, 0x00}}),
+                           PageCompositionSegment(placements)});
+    fills.pop_back();
+    const Bytes fill = RegionCompositionSegment(filled);
+    for (int i = 0; i < 2000; ++i) fills.insert(fills.end(), fill.begin(), fill.end());
+    const Bytes end = EndOfDisplaySet();
+    fills.insert(fills.end(), end.begin(), end.end());
+    cases.push_back({"RegionFillsRepeatedInOnePes",
+                     StreamFile([&](TsWriter& ts) {
+                         SubtitlePes(ts, fills, 90000);
+                         SubtitlePes(ts, PageAfter({}), 180000);
+                     }),
+                     2 * kLargestBitmap, true, 4096, 4096});
     cases.push_back({"SectionsOfLength4095",
                      StreamFile([&](TsWriter& ts) {
                          ts.Section(0x0000, LongSection(0x00));

@@ -54,11 +54,12 @@ HRESULT DecodeAndDeliver(const PacketSource& source, SubtitleChannel& channel,
 // Reads the 188 bytes of the packet at readPosition and moves readPosition
 // past the whole packet. The packetExtra bytes are skipped, not read: the
 // last packet of a file of 4-byte-prefixed packets has no prefix after it,
-// and is still delivered.
-bool ReadPacket(const PacketSource& source, uint8_t* packet) {
-    source.file.SeekAndRead(source.readPosition, packet, kTransportPacketSize);
+// and is still delivered. The packet is read in place in the stream's buffer
+// when it is buffered, else into spare; null when it could not be read.
+const uint8_t* ReadPacket(const PacketSource& source, uint8_t* spare) {
+    const uint8_t* packet = source.file.SeekAndView(source.readPosition, spare, kTransportPacketSize);
     source.readPosition += kTransportPacketSize + source.packetExtra;
-    return source.file.Good();
+    return source.file.Good() ? packet : nullptr;
 }
 
 }  // namespace
@@ -66,9 +67,10 @@ bool ReadPacket(const PacketSource& source, uint8_t* packet) {
 HRESULT GetNextSubtitle(const PacketSource& source, std::vector<SubtitleChannel>& channels,
                         ProgramCatalog& catalog, const SubtitleOutputs& outputs,
                         uint32_t startTick, TickSource ticks) {
-    uint8_t packet[kTransportPacketSize];
+    uint8_t spare[kTransportPacketSize];
     for (;;) {
-        if (!ReadPacket(source, packet)) {
+        const uint8_t* packet = ReadPacket(source, spare);
+        if (packet == nullptr) {
             return E_FAIL;
         }
         const int32_t pid = ((packet[1] & 0x1F) << 8) | packet[2];

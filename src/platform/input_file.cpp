@@ -132,6 +132,13 @@ int64_t InputFile::Read(void* destination, int64_t count) {
     return delivered;
 }
 
+void InputFile::SeekThenRead(int64_t offset, void* destination, int64_t count) {
+    if (!Failed()) {
+        Seek(offset, SeekFrom::Begin);
+    }
+    Read(destination, count);
+}
+
 bool InputFile::CanOpenForReading(const wchar_t* path) {
     FileHandle probe;
     return probe.Open(path);

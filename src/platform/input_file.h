@@ -45,16 +45,25 @@ public:
     // count); inline, without a system call, while the stream is good and
     // the bytes are already buffered.
     void SeekAndRead(int64_t offset, void* destination, int64_t count) {
-        if (state_ == 0 && count > 0 && offset >= bufferStart_ &&
-            count <= bufferStart_ + bufferLength_ - offset) {
+        if (Buffered(offset, count)) {
             std::memcpy(destination, buffer_ + (offset - bufferStart_), static_cast<size_t>(count));
             position_ = offset + count;
             return;
         }
-        if (!Failed()) {
-            Seek(offset, SeekFrom::Begin);
+        SeekThenRead(offset, destination, count);
+    }
+    // SeekAndRead with the same changes of state and position that hands
+    // the bytes out where they lie: inside the stream's buffer while they
+    // are buffered (no copy), else in spare (count bytes), into which they
+    // were read. The bytes stay valid until the next call on the stream;
+    // after a read that fails, spare holds only the bytes delivered.
+    const uint8_t* SeekAndView(int64_t offset, uint8_t* spare, int64_t count) {
+        if (Buffered(offset, count)) {
+            position_ = offset + count;
+            return buffer_ + (offset - bufferStart_);
         }
-        Read(destination, count);
+        SeekThenRead(offset, spare, count);
+        return spare;
     }
 
     bool Good() const { return state_ == 0; }
@@ -69,6 +78,15 @@ public:
     static bool CanOpenForReading(const wchar_t* path);
 
 private:
+    // True while the stream is good and [offset, offset + count) lies in
+    // the buffer (count > 0).
+    bool Buffered(int64_t offset, int64_t count) const {
+        return state_ == 0 && count > 0 && offset >= bufferStart_ &&
+               count <= bufferStart_ + bufferLength_ - offset;
+    }
+    // Seek(offset, Begin) unless the stream is failed, then Read.
+    void SeekThenRead(int64_t offset, void* destination, int64_t count);
+
     static constexpr unsigned kEofBit = 1;
     static constexpr unsigned kFailBit = 2;
     static constexpr unsigned kBadBit = 4;

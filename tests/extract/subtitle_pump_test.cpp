@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -270,6 +271,35 @@ TEST_F(SubtitlePumpTest, ProgressInPerMilleOfTheFileSize) {
         ASSERT_EQ(Next(out), S_OK);
         EXPECT_EQ(readPosition, 940188);
         EXPECT_EQ(out.progress, c.progress);
+    }
+}
+
+// A PES packet of three transport packets, one of which lies across the end
+// of what the file stream has buffered (its first 256 KiB): each packet is
+// read whole, whether it is taken from the buffer in place or copied.
+TEST_F(SubtitlePumpTest, PacketsAcrossTheEndOfTheFileBufferAreReadWhole) {
+    // First a segment of 480 bytes of a type the decoder skips.
+    const Bytes skipped = {0x20, 0x00, 0x0F, 0x40, 0x00, static_cast<uint8_t>(kPageId), 0x01, 0xE0};
+    Bytes data(skipped.size() + 480, 0xAA);
+    std::copy(skipped.begin(), skipped.end(), data.begin());
+    const Bytes page = PageComposition(9);
+    data.insert(data.end(), page.begin() + 2, page.end() - 1);
+    const Bytes end = EndOfDisplaySet();
+    data.insert(data.end(), end.begin() + 2, end.end());
+    constexpr int kStraddling = 262144 / 188;  // the packet that holds byte 262144
+    for (int nulls = kStraddling - 2; nulls <= kStraddling; ++nulls) {
+        SCOPED_TRACE(nulls);
+        TsWriter ts;
+        ts.Null(nulls);
+        WritePes(ts, kPid, data, kBase + 90000);
+        WritePes(ts, kPid, EndOfDisplaySet(), kBase + 180000);
+        channels.clear();
+        file.Close();
+        file.ClearState();
+        Open(ts);
+        Register(kPid);
+        ExpectSequence({{S_OK, 1000, 9}, {S_OK, 2000, 0xEE}});
+        EXPECT_EQ(readPosition, (nulls + 4) * 188);
     }
 }
 

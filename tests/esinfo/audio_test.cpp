@@ -8,29 +8,18 @@
 #include "esinfo/analysers.h"
 #include "esinfo/packet_payload.h"
 #include "esinfo/bit_writer.h"
+#include "esinfo/one_stream_catalog.h"
 #include "esinfo/ts_packets.h"
 
 namespace kelvane {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-using Analyser = HRESULT (*)(ProgramCatalog*, const uint8_t*, int32_t, int32_t, int32_t, int32_t);
+using test::Analyser;
 
-class Audio : public testing::Test {
+class Audio : public testing::Test, protected test::OneStreamCatalog {
 protected:
-    Audio() {
-        ProgramEntry program;
-        program.streams.emplace_back();
-        catalog.programs.push_back(program);
-    }
-    // Copied to an allocation of its exact size: a read beyond the data is a
-    // read beyond the allocation.
-    HRESULT Analyse(Analyser analyser, const Bytes& data) {
-        auto exact = std::make_unique<uint8_t[]>(data.size());
-        std::copy(data.begin(), data.end(), exact.get());
-        return analyser(&catalog, exact.get(), 0, 0, 0, static_cast<int32_t>(data.size()));
-    }
-    StreamEntry& Stream() { return catalog.Stream(0, 0); }
+    Audio() : OneStreamCatalog(0) {}
     void ExpectAudio(const AudioInfo& expected) {
         const AudioInfo& a = Stream().audio;
         EXPECT_EQ(a.channels, expected.channels);
@@ -39,7 +28,6 @@ protected:
         EXPECT_EQ(a.sampleRate, expected.sampleRate);
         EXPECT_EQ(a.bitRate, expected.bitRate);
     }
-    ProgramCatalog catalog;
 };
 
 struct AudioCase {

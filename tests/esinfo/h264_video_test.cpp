@@ -9,6 +9,7 @@
 #include "catalog/program_catalog.h"
 #include "esinfo/analysers.h"
 #include "esinfo/bit_writer.h"
+#include "esinfo/one_stream_catalog.h"
 #include "esinfo/ts_packets.h"
 
 namespace kelvane {
@@ -144,25 +145,10 @@ Bytes Units(std::initializer_list<Bytes> nals) {
     return Concat(data, kAccessUnitDelimiter);
 }
 
-class H264Video : public testing::Test {
+class H264Video : public testing::Test, protected test::OneStreamCatalog {
 protected:
-    H264Video() {
-        ProgramEntry program;
-        StreamEntry stream;
-        stream.streamType = 27;
-        program.streams.push_back(stream);
-        catalog.programs.push_back(program);
-    }
-    // Copied to an allocation of its exact size: a read beyond the data is a
-    // read beyond the allocation.
-    HRESULT Analyse(const Bytes& data) {
-        auto exact = std::make_unique<uint8_t[]>(data.size());
-        std::copy(data.begin(), data.end(), exact.get());
-        return AnalyseH264Video(&catalog, exact.get(), 0, 0, 0, static_cast<int32_t>(data.size()));
-    }
-    StreamEntry& Stream() { return catalog.Stream(0, 0); }
-    VideoScanState& State() { return catalog.videoScanStates[0][0]; }
-    ProgramCatalog catalog;
+    H264Video() : OneStreamCatalog(27) {}
+    HRESULT Analyse(const Bytes& data) { return OneStreamCatalog::Analyse(AnalyseH264Video, data); }
 };
 
 struct SpsCase {

@@ -5,6 +5,7 @@
 
 #include "catalog/program_catalog.h"
 #include "esinfo/analysers.h"
+#include "esinfo/one_stream_catalog.h"
 #include "esinfo/packet_payload.h"
 #include "esinfo/ts_packets.h"
 
@@ -44,24 +45,10 @@ Bytes PictureCodingExtension(bool topFieldFirst, bool progressiveFrame) {
 
 Bytes Zeros(size_t n) { return Bytes(n, 0x00); }
 
-class Mpeg2Video : public testing::Test {
+class Mpeg2Video : public testing::Test, protected test::OneStreamCatalog {
 protected:
-    Mpeg2Video() {
-        ProgramEntry program;
-        StreamEntry stream;
-        stream.streamType = 2;
-        program.streams.push_back(stream);
-        catalog.programs.push_back(program);
-    }
-    // The data is copied to an allocation of its exact size, so that a read
-    // beyond its end is a read beyond the allocation.
-    HRESULT Analyse(const Bytes& data) {
-        auto exact = std::make_unique<uint8_t[]>(data.size());
-        std::copy(data.begin(), data.end(), exact.get());
-        return AnalyseMpeg2Video(&catalog, exact.get(), 0, 0, 0, static_cast<int32_t>(data.size()));
-    }
-    StreamEntry& Stream() { return catalog.Stream(0, 0); }
-    ProgramCatalog catalog;
+    Mpeg2Video() : OneStreamCatalog(2) {}
+    HRESULT Analyse(const Bytes& data) { return OneStreamCatalog::Analyse(AnalyseMpeg2Video, data); }
 };
 
 struct SequenceCase {

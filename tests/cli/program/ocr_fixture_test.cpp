@@ -49,7 +49,7 @@ class OcrFixtures : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::filesystem::exists(FixturePath("ocr/text_eng.ts")))
-            GTEST_SKIP() << "no fixtures in " << KELVANE_FIXTURES_DIR;
+            FAIL() << "missing fixture in " << KELVANE_FIXTURES_DIR << " (tests/data/README.md)";
     }
 };
 

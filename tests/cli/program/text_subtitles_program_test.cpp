@@ -40,7 +40,7 @@ class TextSubtitlesProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::filesystem::exists(KnownText("text_eng.ts")))
-            GTEST_SKIP() << "no fixtures in " << KELVANE_FIXTURES_DIR;
+            FAIL() << "missing fixture in " << KELVANE_FIXTURES_DIR << " (tests/data/README.md)";
     }
 };
 

@@ -4,6 +4,7 @@
 #include "contact_sheet.h"
 #include "hex_text.h"
 #include "info_report.h"
+#include "interruption.h"
 #include "output_directory.h"
 #include "output_file.h"
 #include "subtitle_extraction.h"
@@ -178,6 +179,7 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
                          HexText(timeline.Pid(), 4).c_str(),
                          CountText(static_cast<size_t>(timeline.Undecoded()), "subtitle packet").c_str());
     }
+    StopIfInterrupted();
     if (teletext) WriteTeletextFiles(options.directory, options.force, *teletext);
     WriteIndexes(options, streams, timelines, origin, text.get(), teletext ? &*teletext : nullptr);
 

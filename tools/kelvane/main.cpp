@@ -2,6 +2,7 @@
 // extracts its DVB subtitles as images, through KelvaneLib.
 #include "cli_error.h"
 #include "commands.h"
+#include "interruption.h"
 #include "kelvane_module.h"
 #include "stream_selection.h"
 #include "writers/writer_registry.h"
@@ -17,8 +18,9 @@ namespace {
 
 using namespace kelvane::cli;
 
-// 0: done; 1: the input could not be read or the output not written;
-// 2: the command line was wrong.
+// 0: done; 1: the input could not be read, the output not written or a
+// page was lost; 2: the command line was wrong; 130: stopped by SIGINT or
+// SIGTERM.
 constexpr int kFailureExit = 1;
 constexpr int kUsageExit = 2;
 
@@ -103,10 +105,14 @@ int main(int argc, char** argv) {
         return app.exit(error) == 0 ? 0 : kUsageExit;
     }
 
+    CatchInterruptions();
     try {
         ExtractorHandle extractor = CreateExtractor();
         if (infoCommand->parsed()) return RunInfo(*extractor, info, stdout, stderr);
         return RunExtract(*extractor, extract, stdout, stderr);
+    } catch (const Interrupted&) {
+        std::fprintf(stderr, "kelvane: interrupted; no file was left incomplete\n");
+        return kInterruptedExit;
     } catch (const CliError& error) {
         std::fprintf(stderr, "kelvane: error: %s\n", error.what());
     } catch (const std::exception& error) {

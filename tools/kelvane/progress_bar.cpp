@@ -50,6 +50,11 @@ ProgressBar::ProgressBar(FILE* out, bool enabled)
 ProgressBar::ProgressBar(FILE* out, bool enabled, std::function<int()> columns, std::function<int64_t()> clockMs)
     : out_(out), enabled_(enabled), columns_(std::move(columns)), clockMs_(std::move(clockMs)) {}
 
+ProgressBar::~ProgressBar() {
+    if (!enabled_ || !drawn_) return;
+    std::fputc('\n', out_);
+}
+
 void ProgressBar::Update(int32_t perMille, size_t pages) {
     if (!enabled_) return;
     perMille_ = std::clamp(perMille, 0, 1000);

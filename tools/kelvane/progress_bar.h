@@ -23,6 +23,11 @@ public:
     ProgressBar(FILE* out, bool enabled);
     // The same with the width and a clock in milliseconds given.
     ProgressBar(FILE* out, bool enabled, std::function<int()> columns, std::function<int64_t()> clockMs);
+    // A run that stops on a failure or a signal leaves the line ended, so
+    // that its message starts a line of its own.
+    ~ProgressBar();
+    ProgressBar(const ProgressBar&) = delete;
+    ProgressBar& operator=(const ProgressBar&) = delete;
 
     // Progress in per mille of the file (values beyond 1000 show as full).
     // Redraws when the values changed and a tenth of a second passed since

@@ -3,6 +3,7 @@
 #include "cli_error.h"
 #include "hex_text.h"
 #include "info_report.h"
+#include "interruption.h"
 #include "page_regions.h"
 
 #include <algorithm>
@@ -69,6 +70,7 @@ public:
     std::vector<PageTimeline> Run() {
         Register();
         for (;;) {
+            StopIfInterrupted();
             Delivery d;
             HRESULT hr = extractor_.GetNextSubtitle(&d.pid, nullptr, nullptr, &d.timeMs, &d.pageTimeOut, &d.pageCleared,
                                                     &d.bitmap, &d.width, &d.height, &d.progress);

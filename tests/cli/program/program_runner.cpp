@@ -27,9 +27,9 @@ std::string FileContent(const std::string& path) {
 
 }  // namespace
 
-ProgramRun RunKelvane(const std::vector<std::string>& arguments) {
+ProgramRun RunKelvane(const std::vector<std::string>& arguments, const std::string& shellPrefix) {
     TempDirectory capture;
-    std::string command = ShellQuoted(KELVANE_CLI_PATH);
+    std::string command = shellPrefix + "exec " + ShellQuoted(KELVANE_CLI_PATH);
     for (const std::string& argument : arguments) {
         command += " ";
         command += ShellQuoted(argument);

@@ -15,7 +15,8 @@ struct ProgramRun {
     std::string err;
 };
 
-ProgramRun RunKelvane(const std::vector<std::string>& arguments);
+// `shellPrefix` runs in the same shell before the program (limits, traps).
+ProgramRun RunKelvane(const std::vector<std::string>& arguments, const std::string& shellPrefix = "");
 
 // A fixture of tests/data by file name.
 std::string Fixture(const std::string& name);

@@ -34,7 +34,8 @@ class TeletextProgram : public ::testing::TestWithParam<const char*> {};
 // of the truth is within one PES packet.
 TEST_P(TeletextProgram, WritesEveryCueOfPage888AsTheSrtBesideTheStream) {
     const std::string name = GetParam();
-    if (!fs::exists(TeletextFixture(name + ".ts"))) FAIL() << "missing fixture in " << KELVANE_FIXTURES_DIR << " (tests/data/README.md)";
+    if (!fs::exists(TeletextFixture(name + ".ts")))
+        FAIL() << "missing fixture in " << KELVANE_FIXTURES_DIR << " (tests/data/README.md)";
     TempDirectory dir;
     ProgramRun run = RunKelvane({"extract", TeletextFixture(name + ".ts"), "--teletext", "-o", dir / "out"});
     ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -1,6 +1,7 @@
 // --format srt and --format vtt: the text of the pages through OCR, one cue
 // file per stream (pid_0x0103.srt, pid_0x0103.vtt). The formats share one
 // reading of the pages, made while the file is decoded.
+#include "interruption.h"
 #include "ocr/text_output.h"
 #include "output_directory.h"
 #include "output_file.h"
@@ -23,6 +24,7 @@ public:
     void Finish() override {
         TextOutput& text = *context_.text;
         text.pages.Finish(text.progress);
+        StopIfInterrupted();
         for (size_t i = 0; i < context_.streams.size(); ++i) {
             std::string name = StreamFileName(context_.streams[i].pid, format_->Extension().c_str());
             WriteTextFile(OutputPath(context_.directory, name), format_->Document(text.pages.Cues(i, text.liveCues)),

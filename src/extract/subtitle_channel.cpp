@@ -14,26 +14,31 @@ constexpr size_t kChannelBytes = sizeof(PesAssembler) + sizeof(SubtitleDecoder) 
 
 // A teletext channel has its decoder from the registration of its pages,
 // and only the channels of an object draw on its budget.
-void SubtitleChannel::AllocateBuffers() {
+bool SubtitleChannel::AllocateBuffers() {
     if (assembler != nullptr) {
-        return;
+        return true;
     }
-    if (teletext != nullptr) {
-        assembler = std::make_unique<PesAssembler>();
-        return;
+    try {
+        if (teletext != nullptr) {
+            assembler = std::make_unique<PesAssembler>();
+            return true;
+        }
+        if (budget != nullptr && budget->whole.Available() < kChannelBytes) {
+            return false;
+        }
+        auto newAssembler = std::make_unique<PesAssembler>();
+        auto newDecoder = std::make_unique<SubtitleDecoder>(budget != nullptr ? &budget->growth : nullptr);
+        newDecoder->greyscaleOutput = greyscale ? 1 : 0;
+        if (budget != nullptr) {
+            budget->whole.Take(kChannelBytes);
+            charged = kChannelBytes;
+        }
+        assembler = std::move(newAssembler);
+        decoder = std::move(newDecoder);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    if (budget != nullptr && budget->whole.Available() < kChannelBytes) {
-        throw std::bad_alloc();
-    }
-    auto newAssembler = std::make_unique<PesAssembler>();
-    auto newDecoder = std::make_unique<SubtitleDecoder>(budget != nullptr ? &budget->growth : nullptr);
-    newDecoder->greyscaleOutput = greyscale ? 1 : 0;
-    if (budget != nullptr) {
-        budget->whole.Take(kChannelBytes);
-        charged = kChannelBytes;
-    }
-    assembler = std::move(newAssembler);
-    decoder = std::move(newDecoder);
 }
 
 // A moved-from channel has no buffers and gives nothing back.

@@ -37,9 +37,9 @@ struct SubtitleChannel {
     ~SubtitleChannel() { FreeBuffers(); }
 
     // Gives the channel its assembler and decoder unless it has them, out
-    // of budget; throws std::bad_alloc, leaving the channel as it was,
-    // when the budget cannot hold them or their memory cannot be had.
-    void AllocateBuffers();
+    // of budget; false, leaving the channel as it was, when the budget
+    // cannot hold them or their memory cannot be had.
+    bool AllocateBuffers();
     void FreeBuffers();
 
     ChannelBudget* budget = nullptr;  // of the extractor object; set at registration

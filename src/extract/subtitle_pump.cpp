@@ -47,8 +47,15 @@ void TakeDecodedTiming(SubtitleChannel& channel) {
     }
 }
 
-HRESULT DecodeAndDeliver(const PacketSource& source, SubtitleChannel& channel, int32_t index,
-                         const SubtitleOutputs& out) {
+// A packet or page of the channel lost for memory: said with its PID.
+PumpOutcome RefusedForMemory(const PacketSource& source, const SubtitleChannel& channel, const SubtitleOutputs& out) {
+    *out.pid = static_cast<uint32_t>(channel.pid);
+    *out.progress = Progress(source);
+    return PumpOutcome::MemoryRefused;
+}
+
+PumpOutcome DecodeAndDeliver(const PacketSource& source, SubtitleChannel& channel, int32_t index,
+                             const SubtitleOutputs& out) {
     const SubtitlingEntry& entry = channel.stream->subtitling.front();
     PesAssembler& assembler = *channel.assembler;
     SubtitleDecoder& decoder = *channel.decoder;
@@ -57,10 +64,8 @@ HRESULT DecodeAndDeliver(const PacketSource& source, SubtitleChannel& channel, i
     if (decoder.pageUnavailable) {
         // The page the stream asked for has no bitmap: none is shown in
         // another size.
-        *out.pid = static_cast<uint32_t>(channel.pid);
-        *out.progress = Progress(source);
         ClearCompleted(assembler);
-        return E_OUTOFMEMORY;
+        return RefusedForMemory(source, channel, out);
     }
     *out.pageCleared = decoder.pageCleared;
     *out.bitmap = decoder.bitmap.get();
@@ -74,13 +79,14 @@ HRESULT DecodeAndDeliver(const PacketSource& source, SubtitleChannel& channel, i
     *out.progress = Progress(source);
     if (out.channel != nullptr) *out.channel = index;
     ClearCompleted(assembler);
-    return static_cast<HRESULT>(result);
+    return static_cast<PumpOutcome>(result);
 }
 
 // A teletext page on the channel's timeline, with the time of its header:
-// result 0, no bitmap, cleared when it shows no text.
-HRESULT DeliverTeletextPage(const PacketSource& source, SubtitleChannel& channel, int32_t index,
-                            const TeletextPage& page, const SubtitleOutputs& out) {
+// delivered as the end of a display set, no bitmap, cleared when it shows
+// no text.
+void DeliverTeletextPage(const PacketSource& source, SubtitleChannel& channel, int32_t index, const TeletextPage& page,
+                         const SubtitleOutputs& out) {
     channel.teletextPage = &page;
     DecodedTiming& decoded = channel.decoded;
     decoded.ptsPresent = page.hasPts;
@@ -97,29 +103,29 @@ HRESULT DeliverTeletextPage(const PacketSource& source, SubtitleChannel& channel
     *out.pid = static_cast<uint32_t>(channel.pid);
     *out.progress = Progress(source);
     if (out.channel != nullptr) *out.channel = index;
-    return static_cast<HRESULT>(DecodeResult::EndOfDisplaySet);
 }
 
-// Delivers the first teletext page that waits on any channel; S_FALSE when
+// Delivers the first teletext page that waits on any channel; false when
 // none does. One PES packet may end several pages, one a call goes out.
-HRESULT DeliverWaitingTeletext(const PacketSource& source, std::vector<SubtitleChannel>& channels,
-                               const SubtitleOutputs& out) {
+bool DeliverWaitingTeletext(const PacketSource& source, std::vector<SubtitleChannel>& channels,
+                            const SubtitleOutputs& out) {
     for (SubtitleChannel& channel : channels) {
         if (!channel.teletext) continue;
         if (const TeletextPage* page = channel.teletext->TakeCompletedPage()) {
-            return DeliverTeletextPage(source, channel, IndexOf(channels, channel), *page, out);
+            DeliverTeletextPage(source, channel, IndexOf(channels, channel), *page, out);
+            return true;
         }
     }
-    return S_FALSE;
+    return false;
 }
 
 // At the end of the file every page in transmission ends.
-HRESULT FinishTeletext(const PacketSource& source, std::vector<SubtitleChannel>& channels, const SubtitleOutputs& out) {
+PumpOutcome FinishTeletext(const PacketSource& source, std::vector<SubtitleChannel>& channels,
+                           const SubtitleOutputs& out) {
     for (SubtitleChannel& channel : channels) {
         if (channel.teletext) channel.teletext->FinishPages();
     }
-    const HRESULT delivered = DeliverWaitingTeletext(source, channels, out);
-    return delivered == S_FALSE ? E_FAIL : delivered;
+    return DeliverWaitingTeletext(source, channels, out) ? PumpOutcome::EndOfDisplaySet : PumpOutcome::EndOfFile;
 }
 
 void DecodeTeletext(SubtitleChannel& channel) {
@@ -141,15 +147,14 @@ const uint8_t* ReadPacket(const PacketSource& source, uint8_t* spare) {
 
 }  // namespace
 
-HRESULT GetNextSubtitle(const PacketSource& source, std::vector<SubtitleChannel>& channels, ProgramCatalog& catalog,
-                        const SubtitleOutputs& outputs, uint32_t startTick, TickSource ticks) {
+PumpOutcome GetNextSubtitle(const PacketSource& source, std::vector<SubtitleChannel>& channels, ProgramCatalog& catalog,
+                            const SubtitleOutputs& outputs, uint32_t startTick, TickSource ticks) {
     if (!outputs.AllGiven()) {
-        return E_POINTER;
+        return PumpOutcome::OutputMissing;
     }
     uint8_t spare[kTransportPacketSize];
-    const HRESULT waiting = DeliverWaitingTeletext(source, channels, outputs);
-    if (waiting != S_FALSE) {
-        return waiting;
+    if (DeliverWaitingTeletext(source, channels, outputs)) {
+        return PumpOutcome::EndOfDisplaySet;
     }
     for (;;) {
         const uint8_t* packet = ReadPacket(source, spare);
@@ -159,17 +164,16 @@ HRESULT GetNextSubtitle(const PacketSource& source, std::vector<SubtitleChannel>
         const int32_t pid = PacketPid(packet);
         if (source.timelines != nullptr) source.timelines->TakePacket(packet, pid);
         SubtitleChannel* channel = FirstChannelOf(channels, pid);
-        if (channel != nullptr) {
-            // A buffer that cannot be had ends the call with E_OUTOFMEMORY;
-            // the next call tries again with the next packet of the PID.
-            channel->AllocateBuffers();
+        // Buffers that cannot be had end the call; the next packet of the
+        // PID tries again.
+        if (channel != nullptr && !channel->AllocateBuffers()) {
+            return RefusedForMemory(source, *channel, outputs);
         }
         if (channel != nullptr && AssemblePacket(*channel->assembler, packet, &catalog) == S_OK) {
             if (channel->teletext) {
                 DecodeTeletext(*channel);
-                const HRESULT delivered = DeliverWaitingTeletext(source, channels, outputs);
-                if (delivered != S_FALSE) {
-                    return delivered;
+                if (DeliverWaitingTeletext(source, channels, outputs)) {
+                    return PumpOutcome::EndOfDisplaySet;
                 }
             } else if (Decodable(*channel)) {
                 return DecodeAndDeliver(source, *channel, IndexOf(channels, *channel), outputs);
@@ -180,7 +184,7 @@ HRESULT GetNextSubtitle(const PacketSource& source, std::vector<SubtitleChannel>
         }
         if (static_cast<uint32_t>(ticks() - startTick) > kSubtitleTimeBudgetMs) {
             *outputs.progress = Progress(source);
-            return E_TIME_BUDGET_EXCEEDED;
+            return PumpOutcome::TimeBudgetSpent;
         }
     }
 }

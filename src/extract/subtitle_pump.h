@@ -49,16 +49,27 @@ struct SubtitleOutputs {
     }
 };
 
+// What one call came to. The first three are the decoder's results.
+enum class PumpOutcome : uint8_t {
+    EndOfDisplaySet = 0,    // the page is complete
+    NoEndOfDisplaySet = 1,  // segments were applied, the display set goes on
+    NotSubtitleData = 2,    // the PES packet held no subtitling data
+    TimeBudgetSpent,        // more than 3000 ms without a decoded PES packet
+    EndOfFile,              // a packet could not be read in full
+    MemoryRefused,          // a packet or page of the written PID was lost for memory
+    OutputMissing,          // an out-argument was null; nothing was read
+};
+
 // Reads packets from source.readPosition and feeds those of the first
-// channel with their PID to its assembler. Returns the decoder's result
-// (0, 1 or 2) for the first decoded PES packet, E_TIME_BUDGET_EXCEEDED when
-// more than 3000 ms have passed since startTick without one, or E_FAIL when
-// a packet could not be read in full. E_POINTER, before anything is read or
-// changed, when any of the outputs is null. E_OUTOFMEMORY, with the PID and
-// progress written, for a PES packet whose page has no bitmap of the size
-// the stream asked for. Throws std::bad_alloc when a channel's buffers
-// cannot be had at its first packet.
-HRESULT GetNextSubtitle(const PacketSource& source, std::vector<SubtitleChannel>& channels, ProgramCatalog& catalog,
-                        const SubtitleOutputs& outputs, uint32_t startTick, TickSource ticks = GetTickCountMs);
+// channel with their PID to its assembler, until a PES packet is decoded,
+// the time budget since startTick is spent or the file ends. Every outcome
+// that concerns a stream (a decoded PES packet, a teletext page, a packet
+// or page refused for memory) writes the PID and the progress; the budget
+// writes the progress. MemoryRefused: the channel's buffers could not be had
+// at its packet (the next packet of the PID tries again), or the page the
+// stream asked for has no bitmap of its size. OutputMissing before anything
+// is read or changed. Throws nothing.
+PumpOutcome GetNextSubtitle(const PacketSource& source, std::vector<SubtitleChannel>& channels, ProgramCatalog& catalog,
+                            const SubtitleOutputs& outputs, uint32_t startTick, TickSource ticks = GetTickCountMs);
 
 }  // namespace kelvane

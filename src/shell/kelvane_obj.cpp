@@ -62,15 +62,33 @@ HRESULT CreateKelvaneObject(const IID* riid, void** ppv) {
     return result;
 }
 
+namespace {
+
+// The host's result code of a GetNextSubtitle outcome.
+HRESULT ResultOf(PumpOutcome outcome) {
+    switch (outcome) {
+    case PumpOutcome::EndOfDisplaySet: return S_OK;
+    case PumpOutcome::NoEndOfDisplaySet: return S_FALSE;
+    case PumpOutcome::NotSubtitleData: return 2;
+    case PumpOutcome::TimeBudgetSpent: return E_TIME_BUDGET_EXCEEDED;
+    case PumpOutcome::EndOfFile: return E_FAIL;
+    case PumpOutcome::MemoryRefused: return E_OUTOFMEMORY;
+    case PumpOutcome::OutputMissing: return E_POINTER;
+    }
+    return E_FAIL;
+}
+
+}  // namespace
+
 HRESULT CKelvaneObj::ScanFile() { return kelvane::ScanFile(file, *catalog, dataStart, packetExtra, readPosition); }
 
 HRESULT CKelvaneObj::GetNextSubtitle(uint32_t* pid, void*, void*, int32_t* timeMs, uint8_t* pageTimeOut,
                                      uint32_t* pageCleared, uint32_t** bitmap, int32_t* width, int32_t* height,
                                      int32_t* progress, uint32_t startTick) {
     timelines.SettleAll(file, dataStart, packetExtra);
-    return kelvane::GetNextSubtitle(
+    return ResultOf(kelvane::GetNextSubtitle(
         PacketSource{file, readPosition, packetExtra, fileSize, &timelines}, subtitleChannels, *catalog,
-        {pid, timeMs, pageTimeOut, pageCleared, bitmap, width, height, progress, &decodedChannel}, startTick, ticks);
+        {pid, timeMs, pageTimeOut, pageCleared, bitmap, width, height, progress, &decodedChannel}, startTick, ticks));
 }
 
 HRESULT CKelvaneObj::OpenFile(const wchar_t* newPath) { return OpenTransportFile(newPath, path, file, fileSize); }

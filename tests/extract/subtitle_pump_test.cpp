@@ -58,8 +58,10 @@ struct Outputs {
     }
 };
 
+using O = PumpOutcome;
+
 struct Expected {
-    HRESULT result;
+    PumpOutcome result;
     int32_t timeMs;
     uint8_t pageTimeOut;
 };
@@ -93,7 +95,7 @@ protected:
 
     void Register(uint16_t pid) { ASSERT_EQ(AddSubtitleStream(channels, catalog, pid, 0, 0, budget), S_OK); }
 
-    HRESULT Next(Outputs& out, uint32_t startTick = 0) {
+    PumpOutcome Next(Outputs& out, uint32_t startTick = 0) {
         return GetNextSubtitle(PacketSource{file, readPosition, packetExtra, fileSize}, channels, catalog,
                                out.Pointers(), startTick, FakeTicks);
     }
@@ -129,12 +131,14 @@ TEST_F(SubtitlePumpTest, DeliversEachDecodedPesThenFailsAtTheEndUntilRewind) {
     ts.Null(1);
     Open(ts);
     Register(kPid);
-    const std::vector<Expected> sequence = {
-        {S_FALSE, 1000, 7}, {S_OK, 2000, 0xEE}, {2, kUntouched, 0xEE}, {S_OK, 2000, 0xEE}};
+    const std::vector<Expected> sequence = {{O::NoEndOfDisplaySet, 1000, 7},
+                                            {O::EndOfDisplaySet, 2000, 0xEE},
+                                            {O::NotSubtitleData, kUntouched, 0xEE},
+                                            {O::EndOfDisplaySet, 2000, 0xEE}};
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass);
         Outputs first;
-        ASSERT_EQ(Next(first), S_FALSE);
+        ASSERT_EQ(Next(first), O::NoEndOfDisplaySet);
         EXPECT_EQ(first.bitmap, channels[0].decoder->bitmap.get());
         EXPECT_EQ(first.width, 720);
         EXPECT_EQ(first.height, 576);
@@ -144,7 +148,7 @@ TEST_F(SubtitlePumpTest, DeliversEachDecodedPesThenFailsAtTheEndUntilRewind) {
         ExpectSequence({sequence.begin() + 1, sequence.end()});
         for (int i = 0; i < 2; ++i) {
             Outputs end;
-            EXPECT_EQ(Next(end), E_FAIL);
+            EXPECT_EQ(Next(end), O::EndOfFile);
             EXPECT_EQ(end.pid, 0xDEADu);
             EXPECT_EQ(end.progress, kUntouched);
             EXPECT_EQ(end.bitmap, nullptr);
@@ -160,10 +164,31 @@ TEST_F(SubtitlePumpTest, FirstChannelOfAPidTakesAllItsPackets) {
     Open(ts);
     Register(kPid);
     Register(kPid);
-    ExpectSequence({{S_OK, 0, 0xEE}, {S_OK, 100, 0xEE}});
+    ExpectSequence({{O::EndOfDisplaySet, 0, 0xEE}, {O::EndOfDisplaySet, 100, 0xEE}});
     // The second channel of the PID never got a packet, nor any buffer.
     EXPECT_EQ(channels[1].assembler, nullptr);
     EXPECT_EQ(channels[1].decoder, nullptr);
+}
+
+// Buffers the budget cannot hold: each packet of the PID is refused with
+// the PID and the progress, until the budget has room again.
+TEST_F(SubtitlePumpTest, ABufferRefusedForMemoryNamesItsPid) {
+    TsWriter ts;
+    ts.Null(1);
+    WritePes(ts, kPid, EndOfDisplaySet(), kBase);
+    WritePes(ts, kPid, EndOfDisplaySet(), kBase + 9000);
+    Open(ts);
+    Register(kPid);
+    const size_t held = budget.whole.Available();
+    budget.whole.Take(held);
+    Outputs refused;
+    ASSERT_EQ(Next(refused), O::MemoryRefused);
+    EXPECT_EQ(refused.pid, kPid);
+    EXPECT_EQ(refused.progress, 2 * 188 * 1000 / fileSize);
+    EXPECT_EQ(refused.bitmap, nullptr);
+    EXPECT_EQ(channels[0].assembler, nullptr);
+    budget.whole.Give(held);
+    ExpectSequence({{O::EndOfDisplaySet, 100, 0xEE}});
 }
 
 TEST_F(SubtitlePumpTest, PesPacketsThatCannotBeDecodedAreSkippedAndCleared) {
@@ -177,7 +202,7 @@ TEST_F(SubtitlePumpTest, PesPacketsThatCannotBeDecodedAreSkippedAndCleared) {
     Register(0x104);
     Register(0x1FE);
     Register(kPid);
-    ExpectSequence({{S_OK, 1, 0xEE}});
+    ExpectSequence({{O::EndOfDisplaySet, 1, 0xEE}});
     for (int i : {0, 1}) {
         EXPECT_EQ(channels[i].assembler->length, 0);
     }
@@ -189,7 +214,7 @@ TEST_F(SubtitlePumpTest, DecodesWithThePageIdsOfTheFirstSubtitlingEntry) {
     WritePes(ts, kPid, EndOfDisplaySet(1), kBase);
     Open(ts);
     Register(kPid);
-    ExpectSequence({{S_FALSE, 0, 0xEE}, {S_OK, 0, 0xEE}});
+    ExpectSequence({{O::NoEndOfDisplaySet, 0, 0xEE}, {O::EndOfDisplaySet, 0, 0xEE}});
 }
 
 TEST_F(SubtitlePumpTest, TimeBudgetStopsAfterMoreThan3000Ms) {
@@ -217,7 +242,7 @@ TEST_F(SubtitlePumpTest, TimeBudgetStopsAfterMoreThan3000Ms) {
         fakeNow = c.startTick;
         tickStep = c.step;
         Outputs out;
-        ASSERT_EQ(Next(out, c.startTick), E_TIME_BUDGET_EXCEEDED);
+        ASSERT_EQ(Next(out, c.startTick), O::TimeBudgetSpent);
         EXPECT_EQ(readPosition, c.packetsRead * 188);
         EXPECT_EQ(out.progress, c.packetsRead * 188 * 1000 / fileSize);
         EXPECT_EQ(out.pid, 0xDEADu);
@@ -232,9 +257,10 @@ TEST_F(SubtitlePumpTest, AfterTheBudgetTheNextCallGoesOnWithTheNextPacket) {
     Open(ts);
     Register(kPid);
     tickStep = 4000;
-    const HRESULT results[] = {E_TIME_BUDGET_EXCEEDED, E_TIME_BUDGET_EXCEEDED, 2, E_TIME_BUDGET_EXCEEDED, S_OK};
+    const PumpOutcome results[] = {O::TimeBudgetSpent, O::TimeBudgetSpent, O::NotSubtitleData, O::TimeBudgetSpent,
+                                   O::EndOfDisplaySet};
     int64_t packets = 0;
-    for (HRESULT result : results) {
+    for (PumpOutcome result : results) {
         Outputs out;
         ASSERT_EQ(Next(out, fakeNow), result);
         EXPECT_EQ(readPosition, ++packets * 188);
@@ -247,7 +273,7 @@ TEST_F(SubtitlePumpTest, NoChannelReadsToTheEndOfTheFile) {
     ts.Null(20);
     Open(ts);
     Outputs out;
-    EXPECT_EQ(Next(out), E_FAIL);
+    EXPECT_EQ(Next(out), O::EndOfFile);
     EXPECT_EQ(out.progress, kUntouched);
 }
 
@@ -270,7 +296,7 @@ TEST_F(SubtitlePumpTest, ProgressInPerMilleOfTheFileSize) {
         fileSize = c.fileSize.value_or(fileSize);
         Register(kPid);
         Outputs out;
-        ASSERT_EQ(Next(out), S_OK);
+        ASSERT_EQ(Next(out), O::EndOfDisplaySet);
         EXPECT_EQ(readPosition, 940188);
         EXPECT_EQ(out.progress, c.progress);
     }
@@ -300,7 +326,7 @@ TEST_F(SubtitlePumpTest, PacketsAcrossTheEndOfTheFileBufferAreReadWhole) {
         file.ClearState();
         Open(ts);
         Register(kPid);
-        ExpectSequence({{S_OK, 1000, 9}, {S_OK, 2000, 0xEE}});
+        ExpectSequence({{O::EndOfDisplaySet, 1000, 9}, {O::EndOfDisplaySet, 2000, 0xEE}});
         EXPECT_EQ(readPosition, (nulls + 4) * 188);
     }
 }
@@ -320,9 +346,11 @@ TEST_F(SubtitlePumpTest, OnlyTheFirst188BytesOfLongerPacketsAreLookedAt) {
         file.ClearState();
         Open(ts, size == 192 ? 4 : 0);
         Register(kPid);
-        ExpectSequence({{S_FALSE, 1000, 3}, {2, kUntouched, 0xEE}, {S_OK, 3000, 0xEE}});
+        ExpectSequence({{O::NoEndOfDisplaySet, 1000, 3},
+                        {O::NotSubtitleData, kUntouched, 0xEE},
+                        {O::EndOfDisplaySet, 3000, 0xEE}});
         Outputs out;
-        EXPECT_EQ(Next(out), E_FAIL);
+        EXPECT_EQ(Next(out), O::EndOfFile);
     }
 }
 

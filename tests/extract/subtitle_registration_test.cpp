@@ -115,7 +115,7 @@ TEST_F(SubtitleRegistrationTest, AnyNonZeroGreyscaleArgumentAsksForGrey) {
         SCOPED_TRACE(c.greyscale);
         channels.clear();
         ASSERT_EQ(AddSubtitleStream(channels, catalog, 0x103, 0, c.greyscale, budget), S_OK);
-        channels[0].AllocateBuffers();
+        ASSERT_TRUE(channels[0].AllocateBuffers());
         EXPECT_EQ(channels[0].decoder->greyscaleOutput, c.expected);
     }
 }
@@ -139,7 +139,7 @@ TEST_F(SubtitleRegistrationTest, RewindEmptiesPagesAndRestartsReading) {
             // A channel that never had a packet stays without buffers.
             ASSERT_EQ(AddSubtitleStream(channels, catalog, 0x103, 0, 0, budget), S_OK);
             SubtitleChannel& channel = channels[0];
-            channel.AllocateBuffers();
+            ASSERT_TRUE(channel.AllocateBuffers());
             channel.decoder->page.regionCount = 1;
             channel.decoder->bitmap[5] = 0xFF123456;
             channel.assembler->synced = true;

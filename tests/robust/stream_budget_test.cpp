@@ -1,0 +1,96 @@
+// Files of more streams than the object's memory budget holds: every page
+// of every registered stream either comes out or is refused with its PID,
+// and memory stays within the budget.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "dvbsub/segment_builder.h"
+#include "extract/channel_budget.h"
+#include "robust/allocation_meter.h"
+#include "robust/host_session.h"
+#include "support/ts_writer.h"
+
+namespace kelvane::test {
+namespace {
+
+constexpr uint16_t kPmtPid = 0x0100;
+constexpr uint16_t kFirstPid = 0x0200;
+constexpr size_t MiB = 1024 * 1024;
+// The object itself: the catalogue, its analysis buffers, the scan chunk
+// and the file buffer.
+constexpr size_t kObjectCeiling = 4 * MiB;
+
+// What one GetNextSubtitle call wrote, with the untouched marks it started from.
+struct Answer {
+    HRESULT result = 0;
+    uint32_t pid = 0xFFFFFFFF;
+    int32_t progress = -1;
+};
+
+Answer Next(IKelvane* object) {
+    Answer answer;
+    int32_t timeMs = 0, width = 0, height = 0;
+    uint8_t timeOut = 0;
+    uint32_t cleared = 0;
+    uint32_t* bitmap = nullptr;
+    answer.result = object->lpVtbl->GetNextSubtitle(object, &answer.pid, nullptr, nullptr, &timeMs, &timeOut, &cleared,
+                                                    &bitmap, &width, &height, &answer.progress);
+    return answer;
+}
+
+// 300 DVB subtitle streams, one page each: the first streams take the
+// budget, every later one answers E_OUTOFMEMORY, naming its PID and the
+// progress, for each of its packets until the end of the file.
+TEST(StreamBudget, EveryRefusedPageOfManyDvbStreamsNamesItsPid) {
+    constexpr int kStreams = 300;
+    constexpr int kPerProgram = 30;  // what one PMT section holds
+    TsWriter ts;
+    std::vector<PatProgram> programs;
+    for (int p = 0; p < kStreams / kPerProgram; ++p) {
+        programs.push_back({static_cast<uint16_t>(p + 1), static_cast<uint16_t>(kPmtPid + p)});
+    }
+    ts.Section(0x0000, PatSection(1, programs));
+    for (int p = 0; p < kStreams / kPerProgram; ++p) {
+        std::vector<PmtStream> listed;
+        for (int i = p * kPerProgram; i < (p + 1) * kPerProgram; ++i) {
+            listed.push_back({0x06, static_cast<uint16_t>(kFirstPid + i), SubtitlingDescriptor({{"eng", 0x10, 1, 1}})});
+        }
+        ts.Section(static_cast<uint16_t>(kPmtPid + p), PmtSection(static_cast<uint16_t>(p + 1), 0x1FFF, listed));
+    }
+    const Bytes page = PesData({PageCompositionSegment({}), EndOfDisplaySet()});
+    for (int i = 0; i < kStreams; ++i) ts.Pes(static_cast<uint16_t>(kFirstPid + i), PesPacket(0xBD, page, 90000));
+    TempTsFile file(ts.bytes());
+
+    AllocationMeter::Mark();
+    const size_t before = AllocationMeter::LiveBytes();
+    IKelvane* object = NewExtractor();
+    ASSERT_NE(object, nullptr);
+    const IKelvaneVtbl& m = *object->lpVtbl;
+    ASSERT_EQ(m.OpenFile(object, file.widePath().c_str()), S_OK);
+    ASSERT_TRUE(IsScanResult(m.ScanFile(object)));
+    for (int i = 0; i < kStreams; ++i) ASSERT_EQ(m.AddSubtitleStream(object, kFirstPid + i, 0, 0), S_OK);
+
+    std::map<uint32_t, HRESULT> answered;
+    int32_t lastProgress = 0;
+    for (int calls = 0; calls < 2 * kStreams; ++calls) {
+        const Answer answer = Next(object);
+        if (answer.result == E_FAIL) break;
+        ASSERT_TRUE(answer.result == S_OK || answer.result == E_OUTOFMEMORY) << std::hex << answer.result;
+        ASSERT_GE(answer.pid, kFirstPid);
+        ASSERT_LT(answer.pid, kFirstPid + kStreams);
+        EXPECT_TRUE(answered.emplace(answer.pid, answer.result).second) << answer.pid;
+        EXPECT_GE(answer.progress, lastProgress);
+        lastProgress = answer.progress;
+    }
+    EXPECT_EQ(answered.size(), static_cast<size_t>(kStreams));
+    int refused = 0;
+    for (const auto& [pid, result] : answered) refused += result == E_OUTOFMEMORY ? 1 : 0;
+    EXPECT_GT(refused, 0);  // the budget does not hold 300 streams' buffers
+    EXPECT_LE(AllocationMeter::PeakBytes() - before, kObjectCeiling + kChannelMemory);
+    EXPECT_EQ(m.Release(object), 0u);
+}
+
+}  // namespace
+}  // namespace kelvane::test

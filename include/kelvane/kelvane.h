@@ -163,6 +163,40 @@ struct IKelvane2 {
 };
 #endif
 
+/* ------------------------------------------------------------------------ */
+/* IKelvane3, C view: IKelvane2's 25 slots, then its own                     */
+/* ------------------------------------------------------------------------ */
+/* The object answers QueryInterface(IID_IKelvane3) with the same pointer as
+ * for IKelvane. Slots 25 on take the object's lock as the others do.
+ * 25 GetReception: what reception lost on `pid`, a registered stream's
+ *    (DVB subtitles or teletext) or a PSI PID's (PAT, SDT, a PMT PID:
+ *    sectionsBadCrc). E_INVALIDARG for a pid that is neither, E_POINTER.
+ * 26 GetVisibleBox: the smallest rectangle that holds every visible pixel
+ *    (alpha above 0) of the page that the last GetNextSubtitle decoded, as
+ *    noted while drawing; width and height 0 when none is visible. E_FAIL
+ *    without a decoded DVB page, E_POINTER.
+ * 27 GetUnlistedStreamCount: PIDs that no PMT lists and whose PES, as the
+ *    scan saw them, carry DVB subtitles (data_identifier 0x20,
+ *    subtitle_stream_id 0) or EBU teletext (data_identifier 0x10 to 0x1F).
+ *    E_POINTER.
+ * 28 GetUnlistedStream: one of them (index 0 to count - 1). E_INVALIDARG
+ *    outside, E_POINTER. */
+typedef struct IKelvane3 IKelvane3;
+
+typedef struct IKelvane3Vtbl {
+    IKelvane2Vtbl kelvane2; /* slots 0 to 24 */
+    /* 25 */ HRESULT(KELVANE_STDCALL* GetReception)(IKelvane3* This, int32_t pid, KelvaneReception* reception);
+    /* 26 */ HRESULT(KELVANE_STDCALL* GetVisibleBox)(IKelvane3* This, KelvanePixelBox* box);
+    /* 27 */ HRESULT(KELVANE_STDCALL* GetUnlistedStreamCount)(IKelvane3* This, int32_t* count);
+    /* 28 */ HRESULT(KELVANE_STDCALL* GetUnlistedStream)(IKelvane3* This, int32_t index, KelvaneUnlistedStream* stream);
+} IKelvane3Vtbl;
+
+#if !defined(__cplusplus) || defined(KELVANE_C_VIEW)
+struct IKelvane3 {
+    const IKelvane3Vtbl* lpVtbl;
+};
+#endif
+
 /* Class factory, C view, on every platform (the binary layout of IClassFactory). */
 typedef struct KelvaneClassFactory KelvaneClassFactory;
 typedef struct KelvaneClassFactoryVtbl {
@@ -234,6 +268,13 @@ struct IKelvane2 : public IKelvane {
     virtual HRESULT KELVANE_STDCALL GetTeletextPage(KelvaneTeletextPage* page) = 0;
     virtual HRESULT KELVANE_STDCALL GetTeletextRow(int32_t row, KelvaneTeletextRow* record, uint8_t* text,
                                                    int32_t capacity) = 0;
+};
+
+struct IKelvane3 : public IKelvane2 {
+    virtual HRESULT KELVANE_STDCALL GetReception(int32_t pid, KelvaneReception* reception) = 0;
+    virtual HRESULT KELVANE_STDCALL GetVisibleBox(KelvanePixelBox* box) = 0;
+    virtual HRESULT KELVANE_STDCALL GetUnlistedStreamCount(int32_t* count) = 0;
+    virtual HRESULT KELVANE_STDCALL GetUnlistedStream(int32_t index, KelvaneUnlistedStream* stream) = 0;
 };
 #endif
 

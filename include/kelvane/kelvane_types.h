@@ -105,6 +105,10 @@ static const GUID IID_IKelvane KELVANE_MAYBE_UNUSED = {
 static const GUID IID_IKelvane2 KELVANE_MAYBE_UNUSED = {
     0xAC1F1602, 0x9441, 0x430C, {0x89, 0xDA, 0xC9, 0xA1, 0xCF, 0x9D, 0x65, 0x4D}};
 
+/* IID_IKelvane3 {6B0E2D57-31C4-4F8A-9E1B-7D52A8C04F13} */
+static const GUID IID_IKelvane3 KELVANE_MAYBE_UNUSED = {
+    0x6B0E2D57, 0x31C4, 0x4F8A, {0x9E, 0x1B, 0x7D, 0x52, 0xA8, 0xC0, 0x4F, 0x13}};
+
 /* ------------------------------------------------------------------------ */
 /* stream_type values that the catalogue analyses or names                  */
 /* ------------------------------------------------------------------------ */
@@ -246,6 +250,40 @@ typedef struct KelvaneTeletextRow {
     int32_t textLength; /* bytes of UTF-8 text, without the terminating zero */
     uint32_t reserved;  /* 0 */
 } KelvaneTeletextRow;
+
+/* What reception lost on one PID, counted since the file was opened. */
+typedef struct KelvaneReception {
+    uint32_t packets;             /* transport packets of the PID that GetNextSubtitle read */
+    uint32_t continuityErrors;    /* continuity_counter discontinuities */
+    uint32_t pesDamaged;          /* PES packets that lost data: a gap, or a PES_packet_length the data did not reach */
+    uint32_t segmentsDropped;     /* segmentsBadLength + segmentsUnknownType + segmentsCut */
+    uint32_t segmentsBadLength;   /* segments whose segment_length runs past their PES packet */
+    uint32_t segmentsUnknownType; /* segments of a segment_type the decoder does not know */
+    uint32_t segmentsCut;         /* segments cut by a gap */
+    uint32_t sectionsBadCrc;      /* PSI PIDs: sections dropped for a bad CRC_32 */
+} KelvaneReception;
+
+/* A rectangle of the page bitmap, in pixels; width and height 0 when empty. */
+typedef struct KelvanePixelBox {
+    int32_t left;
+    int32_t top;
+    int32_t width;
+    int32_t height;
+} KelvanePixelBox;
+
+/* Kinds of KelvaneUnlistedStream. */
+#define KELVANE_UNLISTED_DVB_SUBTITLES 1
+#define KELVANE_UNLISTED_TELETEXT 2
+
+/* A PID that no PMT lists but whose PES carry subtitles. */
+typedef struct KelvaneUnlistedStream {
+    uint16_t pid;
+    uint8_t kind;           /* KELVANE_UNLISTED_DVB_SUBTITLES or KELVANE_UNLISTED_TELETEXT */
+    uint8_t dataIdentifier; /* data_identifier of its PES */
+    uint16_t pageId;        /* DVB subtitles: page_id of the first segment seen; teletext: 0 */
+    uint16_t reserved;      /* 0 */
+    uint32_t pesPackets;    /* PES packets the scan saw start */
+} KelvaneUnlistedStream;
 
 #ifdef __cplusplus
 } /* extern "C" */

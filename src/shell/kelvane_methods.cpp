@@ -1,7 +1,8 @@
-// The method table of IKelvane and IKelvane2: slots 0 to 2 are the
+// The method table of IKelvane, IKelvane2 and IKelvane3: slots 0 to 2 are the
 // object's IUnknown; every slot from 3 on enters the object's lock with a
 // scope guard, calls one member and turns any exception into a result code.
 #include "shell/kelvane2_slots.h"
+#include "shell/kelvane3_slots.h"
 #include "shell/locked_call.h"
 
 namespace kelvane {
@@ -73,34 +74,38 @@ HRESULT KELVANE_STDCALL GetServiceInfo(IKelvane* self, int32_t service, uint8_t*
 
 }  // namespace
 
-const IKelvane2Vtbl kelvaneMethods = {
-    {
-        ObjectQueryInterface,
-        reinterpret_cast<ULONG(KELVANE_STDCALL*)(IKelvane*)>(&SharedAddRef),
-        ObjectRelease,
-        ScanFile,
-        GetNextSubtitle,
-        OpenFile,
-        Rewind,
-        AddSubtitleStream,
-        GetStreamDetails,
-        GetProgramCount,
-        GetStreamCount,
-        GetSubtitlingEntry,
-        GetTeletextEntry,
-        GetVideoInfo,
-        GetAudioInfo,
-        GetProgramInfo,
-        GetStreamInfo,
-        GetServiceCount,
-        GetServiceInfo,
-    },
-    GetPageInfoSlot,
-    GetPageRegionSlot,
-    GetProgramTimelineSlot,
-    AddTeletextPageSlot,
-    GetTeletextPageSlot,
-    GetTeletextRowSlot,
+const IKelvane3Vtbl kelvaneMethods = {
+    {{
+         ObjectQueryInterface,
+         reinterpret_cast<ULONG(KELVANE_STDCALL*)(IKelvane*)>(&SharedAddRef),
+         ObjectRelease,
+         ScanFile,
+         GetNextSubtitle,
+         OpenFile,
+         Rewind,
+         AddSubtitleStream,
+         GetStreamDetails,
+         GetProgramCount,
+         GetStreamCount,
+         GetSubtitlingEntry,
+         GetTeletextEntry,
+         GetVideoInfo,
+         GetAudioInfo,
+         GetProgramInfo,
+         GetStreamInfo,
+         GetServiceCount,
+         GetServiceInfo,
+     },
+     GetPageInfoSlot,
+     GetPageRegionSlot,
+     GetProgramTimelineSlot,
+     AddTeletextPageSlot,
+     GetTeletextPageSlot,
+     GetTeletextRowSlot},
+    GetReceptionSlot,
+    GetVisibleBoxSlot,
+    GetUnlistedStreamCountSlot,
+    GetUnlistedStreamSlot,
 };
 
 }  // namespace kelvane

@@ -51,6 +51,7 @@ struct CKelvaneObj : ComHeader {
     // The object behind an IKelvane pointer that this module handed out.
     static CKelvaneObj* From(IKelvane* self) { return static_cast<CKelvaneObj*>(reinterpret_cast<ComHeader*>(self)); }
     static CKelvaneObj* From(IKelvane2* self) { return From(reinterpret_cast<IKelvane*>(self)); }
+    static CKelvaneObj* From(IKelvane3* self) { return From(reinterpret_cast<IKelvane*>(self)); }
     IKelvane* Interface() { return reinterpret_cast<IKelvane*>(static_cast<ComHeader*>(this)); }
 
     // Slots 3 to 18, each run with the lock held by the method table.
@@ -82,6 +83,12 @@ struct CKelvaneObj : ComHeader {
     HRESULT AddTeletextPage(int32_t pid, int32_t magazine, int32_t page);
     HRESULT GetTeletextPage(KelvaneTeletextPage* out) const;
     HRESULT GetTeletextRow(int32_t row, KelvaneTeletextRow* record, uint8_t* text, int32_t capacity) const;
+    // Slots 25 to 28 of IKelvane3 (reception_queries.cpp, page_queries.cpp,
+    // unlisted_queries.cpp).
+    HRESULT GetReception(int32_t pid, KelvaneReception* reception) const;
+    HRESULT GetVisibleBox(KelvanePixelBox* box) const;
+    HRESULT GetUnlistedStreamCount(int32_t* count) const;
+    HRESULT GetUnlistedStream(int32_t index, KelvaneUnlistedStream* stream) const;
 
 private:
     bool HasStream(int32_t program, int32_t stream) const;
@@ -91,8 +98,9 @@ private:
 HRESULT KELVANE_STDCALL ObjectQueryInterface(IKelvane* self, const IID* riid, void** ppv);
 ULONG KELVANE_STDCALL ObjectRelease(IKelvane* self);
 
-// The method table of every object: IKelvane2's, which begins with IKelvane's.
-extern const IKelvane2Vtbl kelvaneMethods;
+// The method table of every object: IKelvane3's, which begins with
+// IKelvane2's and so with IKelvane's.
+extern const IKelvane3Vtbl kelvaneMethods;
 
 // CreateInstance without an outer object: a new extractor queried for riid.
 // A new object that the query refuses is destroyed at once.

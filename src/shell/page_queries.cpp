@@ -61,6 +61,11 @@ HRESULT CKelvaneObj::GetPageRegion(int32_t region, KelvaneRegionRect* rect) cons
     return S_OK;
 }
 
+HRESULT CKelvaneObj::GetVisibleBox(KelvanePixelBox* box) const {
+    if (box == nullptr) return E_POINTER;
+    return E_NOTIMPL;
+}
+
 HRESULT CKelvaneObj::GetProgramTimeline(int32_t program, KelvaneProgramTimeline* out) {
     if (out == nullptr) return E_POINTER;
     ProgramTimeline* timeline = timelines.Of(*catalog, program);

@@ -10,6 +10,8 @@ void CHostRecordLayout(CRecordLayout* layout) {
     layout->slots2 = sizeof(IKelvane2Vtbl) / sizeof(void*);
     layout->pageInfoSlot = offsetof(IKelvane2Vtbl, GetPageInfo) / sizeof(void*);
     layout->teletextRowSlot = offsetof(IKelvane2Vtbl, GetTeletextRow) / sizeof(void*);
+    layout->slots3 = sizeof(IKelvane3Vtbl) / sizeof(void*);
+    layout->receptionSlot = offsetof(IKelvane3Vtbl, GetReception) / sizeof(void*);
 }
 
 int32_t CHostTeletextRow(void* kelvane2, int32_t row, void* record, uint8_t* text, int32_t capacity) {

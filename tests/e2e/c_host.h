@@ -26,6 +26,11 @@ typedef struct CRecordLayout {
     size_t teletextPage[5];     // size, then pid..rowCount
     size_t teletextRow[4];      // size, then rowNumber..textLength
     size_t teletextRowSlot;     // index of GetTeletextRow in IKelvane2's table
+    size_t reception[9];        // size, then packets..sectionsBadCrc
+    size_t pixelBox[5];         // size, then left..height
+    size_t unlistedStream[7];   // size, then pid..pesPackets
+    size_t slots3;              // entries of the IKelvane3 method table
+    size_t receptionSlot;       // index of GetReception in it
 } CRecordLayout;
 
 // The records' members and GUID, from a C file that includes only the types

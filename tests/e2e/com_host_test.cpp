@@ -88,6 +88,12 @@ TEST_F(ComHost, ObjectLivesUntilItsLastRelease) {
     EXPECT_EQ(kelvane->QueryInterface(IID_IClassFactory, &notThere), E_NOINTERFACE);
     EXPECT_EQ(notThere, nullptr);
     EXPECT_EQ(kelvane->Release(), 1u);
+    for (const IID* extension : {&IID_IKelvane2, &IID_IKelvane3}) {
+        void* same = nullptr;
+        ASSERT_EQ(kelvane->QueryInterface(*extension, &same), S_OK);
+        EXPECT_EQ(same, out);
+        EXPECT_EQ(kelvane->Release(), 1u);
+    }
 
     int32_t count = -1;
     EXPECT_EQ(kelvane->GetProgramCount(&count), S_OK);
@@ -200,6 +206,15 @@ TEST(PublicHeader, CAndCppAgreeOnTheRecordLayouts) {
     for (size_t i = 0; i < 5; ++i) EXPECT_EQ(c.teletextPage[i], teletextPage[i]) << i;
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(c.teletextRow[i], teletextRow[i]) << i;
     EXPECT_EQ(c.teletextRowSlot, 24u);
+    const size_t reception[] = {32, 0, 4, 8, 12, 16, 20, 24, 28};
+    const size_t pixelBox[] = {16, 0, 4, 8, 12};
+    const size_t unlistedStream[] = {12, 0, 2, 3, 4, 6, 8};
+    for (size_t i = 0; i < 9; ++i) EXPECT_EQ(c.reception[i], reception[i]) << i;
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(c.pixelBox[i], pixelBox[i]) << i;
+    for (size_t i = 0; i < 7; ++i) EXPECT_EQ(c.unlistedStream[i], unlistedStream[i]) << i;
+    EXPECT_EQ(c.slots3, 29u);
+    EXPECT_EQ(c.receptionSlot, 25u);
+    EXPECT_EQ(sizeof(KelvaneUnlistedStream), unlistedStream[0]);
     EXPECT_EQ(sizeof(KelvaneTeletextRow), teletextRow[0]);
     EXPECT_EQ(sizeof(KelvanePageInfo), pageInfo[0]);
     EXPECT_EQ(sizeof(StreamDetails), streamDetails[0]);

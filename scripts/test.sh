@@ -9,15 +9,27 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Every build and test run uses all processors unless KELVANE_JOBS says.
+jobs="${KELVANE_JOBS:-$(nproc)}"
+export CMAKE_BUILD_PARALLEL_LEVEL="$jobs" CTEST_PARALLEL_LEVEL="$jobs"
+stage() { echo "== $(date -u +%H:%M:%S) $*"; }
+
+stage setup
 scripts/setup.sh scripts/sample-packages.txt scripts/debian-packages.txt
+stage format
 scripts/check_format.sh
 
 for preset in release asan tsan odr mingw32; do
+  stage "$preset: configure and build"
   cmake --preset "$preset"
   cmake --build --preset "$preset"
+  stage "$preset: tests"
   ctest --preset "$preset"
 done
 
+stage "fuzz: configure and build"
 cmake --preset fuzz -DKELVANE_FUZZ_SECONDS="${KELVANE_FUZZ_SECONDS:-60}"
 cmake --build --preset fuzz
+stage "fuzz: kept inputs and timed runs"
 ctest --preset fuzz -L fuzz
+stage done

@@ -1,4 +1,6 @@
+#include "allocation_meter.h"
 #include "cli_error.h"
+#include "commands.h"
 #include "fake_extractor.h"
 #include "png_reader.h"
 #include "subtitle_extraction.h"
@@ -161,14 +163,72 @@ TEST_F(SubtitleExtractionTest, APacketWithoutMemoryIsCountedAndTheRunGoesOn) {
     ScriptedAnswer noMemory;
     noMemory.result = E_OUTOFMEMORY;
     noMemory.pid = 0x102;
-    fake.answers = {Shown(0x102, 100, 9, 0, 0, 2, 2), noMemory, Shown(0x103, 300, 9, 1, 1, 2, 2),
-                    Shown(0x102, 500, 9, 0, 0, 3, 3)};
+    // Refusals with no decoded display set of their stream between them are
+    // one lost page; another stream's page does not end the loss.
+    fake.answers = {Shown(0x102, 100, 9, 0, 0, 2, 2), noMemory, noMemory, Shown(0x103, 300, 9, 1, 1, 2, 2), noMemory,
+                    Shown(0x102, 500, 9, 0, 0, 3, 3), noMemory};
     std::vector<PageTimeline> timelines = Run({{0x102, ""}, {0x103, ""}});
     ASSERT_EQ(timelines.size(), 2u);
     EXPECT_EQ(timelines[0].Pages().size(), 2u);
-    EXPECT_EQ(timelines[0].Undecoded(), 1);
+    EXPECT_EQ(timelines[0].Undecoded(), 4);
+    EXPECT_EQ(timelines[0].LostPages(), 2);
     EXPECT_EQ(timelines[1].Pages().size(), 1u);
     EXPECT_EQ(timelines[1].Undecoded(), 0);
+    EXPECT_EQ(timelines[1].LostPages(), 0);
+}
+
+// The run names the streams that lost pages at its end and exits 1.
+TEST_F(SubtitleExtractionTest, ALostPageIsNamedAndFailsTheRun) {
+    ScriptedAnswer noMemory;
+    noMemory.result = E_OUTOFMEMORY;
+    noMemory.pid = 0x103;
+    fake.streams = {testing::SubtitleStream(0x102, "eng"), testing::SubtitleStream(0x103, "fra")};
+    fake.answers = {Shown(0x102, 100, 9, 0, 0, 2, 2), noMemory, Shown(0x103, 300, 9, 1, 1, 2, 2)};
+    TempDirectory capture;
+    ExtractOptions options;
+    options.file = capture / "fake.ts";
+    std::fclose(std::fopen(options.file.c_str(), "w"));
+    options.directory = dir.Path().string();
+    options.quiet = true;
+    FILE* err = std::fopen((capture / "err").c_str(), "w+");
+    ASSERT_NE(err, nullptr);
+    EXPECT_EQ(RunExtract(fake, options, stdout, err), 1);
+    std::rewind(err);
+    char text[512] = {};
+    std::fread(text, 1, sizeof text - 1, err);
+    std::fclose(err);
+    EXPECT_STREQ(text,
+                 "kelvane: warning: PID 0x0103: 1 page lost: 1 subtitle packet could not be decoded for lack of "
+                 "memory\n");
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "pid_0x0103.json"));
+}
+
+// A display set left open (its end not signalled) keeps what its writers
+// need of the page, not the page: 40 streams of 720 x 576 pages showing a
+// small block each hold far less than one page a stream.
+TEST_F(SubtitleExtractionTest, OpenDisplaySetsKeepLessThanTheirPages) {
+    constexpr int32_t kPageWidth = 720, kPageHeight = 576;
+    std::vector<SelectedStream> streams;
+    for (uint16_t i = 0; i < 40; ++i) {
+        const uint16_t pid = static_cast<uint16_t>(0x200 + i);
+        streams.push_back({pid, ""});
+        ScriptedAnswer open;
+        open.result = KELVANE_NO_END_OF_DISPLAY_SET;
+        open.pid = pid;
+        open.timeMs = 1000;
+        open.width = kPageWidth;
+        open.height = kPageHeight;
+        open.pixels.assign(size_t(kPageWidth) * kPageHeight, 0);
+        for (int32_t y = 500; y < 540; ++y)
+            for (int32_t x = 100; x < 400; ++x) open.pixels[size_t(y) * kPageWidth + x] = 0xFFFFFFFFu;
+        fake.answers.push_back(std::move(open));
+    }
+    const testing::AllocationPeak peak;
+    std::vector<PageTimeline> timelines = Run(streams);
+    const size_t pageBytes = size_t(kPageWidth) * kPageHeight * 4;
+    EXPECT_LT(peak.Bytes(), 4 * pageBytes);
+    ASSERT_EQ(timelines.size(), streams.size());
+    for (const PageTimeline& timeline : timelines) EXPECT_EQ(timeline.Pages().size(), 1u);
 }
 
 TEST_F(SubtitleExtractionTest, AShownPageWithoutVisiblePixelsMakesNoImage) {

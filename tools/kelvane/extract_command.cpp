@@ -140,6 +140,22 @@ void WriteIndexes(const ExtractOptions& options, const std::vector<SelectedStrea
                       ContactSheetHtml(options.file, sheet, textSections), options.force);
 }
 
+// The streams whose packets the library refused for lack of memory, at the
+// end of the run where the summary does not hide them; true when a page was
+// lost.
+bool WarnOfLostPages(const std::vector<PageTimeline>& timelines, FILE* err) {
+    bool lost = false;
+    for (const PageTimeline& timeline : timelines) {
+        if (timeline.Undecoded() == 0) continue;
+        lost = true;
+        std::fprintf(err, "kelvane: warning: PID %s: %s lost: %s could not be decoded for lack of memory\n",
+                     HexText(timeline.Pid(), 4).c_str(),
+                     CountText(static_cast<size_t>(timeline.LostPages()), "page").c_str(),
+                     CountText(static_cast<size_t>(timeline.Undecoded()), "subtitle packet").c_str());
+    }
+    return lost;
+}
+
 }  // namespace
 
 int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FILE* err) {
@@ -173,12 +189,6 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
                              teletext ? &*teletext : nullptr};
     std::vector<PageTimeline> timelines = ExtractPages(extractor, streams, settings, writers, progress);
     progress.Finish();
-    for (const PageTimeline& timeline : timelines) {
-        if (timeline.Undecoded() > 0)
-            std::fprintf(err, "kelvane: warning: PID %s: %s could not be decoded for lack of memory\n",
-                         HexText(timeline.Pid(), 4).c_str(),
-                         CountText(static_cast<size_t>(timeline.Undecoded()), "subtitle packet").c_str());
-    }
     StopIfInterrupted();
     if (teletext) WriteTeletextFiles(options.directory, options.force, *teletext);
     WriteIndexes(options, streams, timelines, origin, text.get(), teletext ? &*teletext : nullptr);
@@ -194,7 +204,7 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
         if (sheet)
             std::fprintf(out, "Contact sheet: %s\n", OutputPath(options.directory, ContactSheetFileName()).c_str());
     }
-    return 0;
+    return WarnOfLostPages(timelines, err) ? 1 : 0;
 }
 
 }  // namespace kelvane::cli

@@ -28,23 +28,6 @@ PixelBox VisibleIn(const PageBitmap& page, const PixelBox& area) {
     return right < 0 ? PixelBox{} : PixelBox{left, top, right - left + 1, bottom - top + 1};
 }
 
-bool Inside(const std::vector<PixelBox>& boxes, int32_t x, int32_t y) {
-    return std::any_of(boxes.begin(), boxes.end(), [&](const PixelBox& b) {
-        return x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height;
-    });
-}
-
-// True when every visible pixel of the page lies in one of the boxes.
-bool CoverAll(const PageBitmap& page, const std::vector<PixelBox>& boxes) {
-    for (int32_t y = 0; y < page.height; ++y) {
-        const uint32_t* row = page.pixels + static_cast<size_t>(y) * page.width;
-        for (int32_t x = 0; x < page.width; ++x) {
-            if (AlphaOf(row[x]) != 0 && !Inside(boxes, x, y)) return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 PixelBox Union(const PixelBox& a, const PixelBox& b) {
@@ -64,9 +47,9 @@ std::vector<PixelBox> VisibleRegions(const PageBitmap& page, const std::vector<P
         const PixelBox box = area.Empty() ? area : VisibleIn(page, area);
         if (!box.Empty()) visible.push_back(box);
     }
-    // Pixels outside every region (or no regions given): the box of all.
-    if (!CoverAll(page, visible)) {
-        visible.clear();
+    // The library draws nothing outside its regions, so their boxes hold every
+    // visible pixel; only without regions is the whole page looked at.
+    if (rects.empty()) {
         const PixelBox box = OpaqueBox(page);
         if (!box.Empty()) visible.push_back(box);
     }

@@ -67,11 +67,20 @@ public:
 
     // A PES packet of the stream that the library could not decode for lack
     // of memory (E_OUTOFMEMORY): its display set is lost, the run goes on.
-    void NoteUndecoded() { ++undecoded_; }
+    // Refused packets with no decoded display set between them count as one
+    // lost page.
+    void NoteUndecoded() {
+        ++undecoded_;
+        if (!refusing_) ++lostPages_;
+        refusing_ = true;
+    }
+    // A display set of the stream was decoded.
+    void NoteDecoded() { refusing_ = false; }
 
     uint32_t Pid() const { return pid_; }
     const std::vector<PageRecord>& Pages() const { return pages_; }
     int Undecoded() const { return undecoded_; }
+    int LostPages() const { return lostPages_; }
 
 private:
     void SetEnd(PageRecord& page, int64_t endTicks);
@@ -80,6 +89,8 @@ private:
     std::vector<PageRecord> pages_;
     bool shown_ = false;
     int undecoded_ = 0;
+    int lostPages_ = 0;
+    bool refusing_ = false;
 };
 
 }  // namespace kelvane::cli

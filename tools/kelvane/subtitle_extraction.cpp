@@ -33,15 +33,53 @@ struct DisplaySet {
     int32_t displayWidth = 0;  // the size of the page bitmap
     int32_t displayHeight = 0;
     std::vector<PixelBox> regions;  // from IKelvane2; empty without it
+    std::vector<PixelBox> visible;  // what the writers are given
+    PixelBox box;                   // every visible pixel
 };
 
-// A display set whose segments were applied but whose end was not signalled:
-// a copy of it, kept until the stream's next display set.
+// A part of a page kept for later: its place and its pixels.
+struct PagePart {
+    PixelBox area;
+    std::vector<uint32_t> pixels;
+};
+
+// A display set whose segments were applied but whose end was not signalled,
+// kept until the stream's next display set. Of its page only the parts the
+// writers read are kept: the regions within the box of what it shows (the
+// library leaves every pixel outside its regions transparent), or that box.
 struct OpenDisplaySet {
     bool present = false;
     DisplaySet set;
-    std::vector<uint32_t> pixels;
+    std::vector<PagePart> parts;
+    size_t partCount = 0;
 };
+
+PixelBox Intersection(const PixelBox& a, const PixelBox& b) {
+    const int32_t x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int32_t x1 = std::min(a.x + a.width, b.x + b.width);
+    const int32_t y1 = std::min(a.y + a.height, b.y + b.height);
+    return x0 < x1 && y0 < y1 ? PixelBox{x0, y0, x1 - x0, y1 - y0} : PixelBox{};
+}
+
+// The pixels of `area` of a page, rows top to bottom.
+void CutPart(const PageBitmap& page, const PixelBox& area, std::vector<uint32_t>& out) {
+    out.resize(static_cast<size_t>(area.width) * static_cast<size_t>(area.height));
+    for (int32_t y = 0; y < area.height; ++y)
+        std::copy_n(page.pixels + static_cast<size_t>(area.y + y) * static_cast<size_t>(page.width) + area.x,
+                    area.width, out.data() + static_cast<size_t>(y) * static_cast<size_t>(area.width));
+}
+
+// Writes `part` into a page of `width` pixels a row, or clears its area.
+void PastePart(const PagePart& part, uint32_t* page, int32_t width, bool clear) {
+    for (int32_t y = 0; y < part.area.height; ++y) {
+        uint32_t* row = page + static_cast<size_t>(part.area.y + y) * static_cast<size_t>(width) + part.area.x;
+        if (clear)
+            std::fill_n(row, part.area.width, 0u);
+        else
+            std::copy_n(part.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(part.area.width),
+                        part.area.width, row);
+    }
+}
 
 IKelvane2* SecondInterface(IKelvane& extractor) {
     void* out = nullptr;
@@ -135,16 +173,22 @@ private:
         return index < settings_.programStarts.size() ? settings_.programStarts[index] : 0;
     }
 
+    // The library names the PID of every packet it refuses.
     void NoteUndecoded(uint32_t pid) {
-        for (PageTimeline& timeline : timelines_) {
-            if (timeline.Pid() == pid) timeline.NoteUndecoded();
-        }
+        const size_t index = IndexOf(pid);
+        if (index < timelines_.size()) timelines_[index].NoteUndecoded();
+    }
+
+    size_t IndexOf(uint32_t pid) const {
+        size_t index = 0;
+        while (index < timelines_.size() && timelines_[index].Pid() != pid) ++index;
+        return index;
     }
 
     void Take(HRESULT hr, const Delivery& d) {
-        size_t index = 0;
-        while (index < timelines_.size() && timelines_[index].Pid() != d.pid) ++index;
+        const size_t index = IndexOf(d.pid);
         if (index == timelines_.size()) return;
+        timelines_[index].NoteDecoded();
         // The decoder writes the time-out only when the data held a page
         // composition; a stream keeps the last one it gave.
         if (d.pageTimeOut != 0) pageTimeOuts_[index] = d.pageTimeOut;
@@ -156,6 +200,10 @@ private:
         set.page = set.cleared ? PageBitmap{} : PageBitmap{d.bitmap, d.width, d.height};
         set.displayWidth = d.width;
         set.displayHeight = d.height;
+        if (!set.cleared) {
+            set.visible = VisibleRegions(set.page, set.regions);
+            for (const PixelBox& box : set.visible) set.box = Union(set.box, box);
+        }
         // A display set is the segments of one time stamp (EN 300 743): a
         // new time ends a set whose end was not signalled.
         OpenDisplaySet& open = open_[index];
@@ -165,17 +213,47 @@ private:
             Complete(index, set);
             return;
         }
+        Keep(open, set);
+    }
+
+    // Keeps what the writers will read of a display set left open.
+    static void Keep(OpenDisplaySet& open, const DisplaySet& set) {
         open.present = true;
         open.set = set;
-        open.pixels.assign(d.bitmap, d.bitmap + static_cast<size_t>(set.page.width) * set.page.height);
-        if (!set.cleared) open.set.page.pixels = open.pixels.data();
+        open.set.page.pixels = nullptr;
+        open.partCount = 0;
+        if (set.cleared || set.box.Empty()) return;
+        std::vector<PixelBox> areas;
+        for (const PixelBox& region : set.regions) {
+            const PixelBox area = Intersection(region, set.box);
+            if (!area.Empty()) areas.push_back(area);
+        }
+        if (areas.empty()) areas.push_back(set.box);
+        if (open.parts.size() < areas.size()) open.parts.resize(areas.size());
+        for (const PixelBox& area : areas) {
+            PagePart& part = open.parts[open.partCount++];
+            part.area = area;
+            CutPart(set.page, area, part.pixels);
+        }
     }
 
     void CloseOpenSet(size_t index) {
         OpenDisplaySet& open = open_[index];
         if (!open.present) return;
         open.present = false;
-        Complete(index, open.set);
+        DisplaySet& set = open.set;
+        if (set.cleared || set.box.Empty()) {
+            Complete(index, set);
+            return;
+        }
+        // One page for every stream: only the parts pasted are cleared after.
+        const size_t size = static_cast<size_t>(set.page.width) * static_cast<size_t>(set.page.height);
+        if (scratch_.size() < size) scratch_.assign(size, 0u);
+        for (size_t i = 0; i < open.partCount; ++i) PastePart(open.parts[i], scratch_.data(), set.page.width, false);
+        set.page.pixels = scratch_.data();
+        Complete(index, set);
+        for (size_t i = 0; i < open.partCount; ++i) PastePart(open.parts[i], scratch_.data(), set.page.width, true);
+        set.page.pixels = nullptr;
     }
 
     void Ended(size_t index) {
@@ -186,13 +264,11 @@ private:
     void Complete(size_t index, const DisplaySet& set) {
         PageTimeline& timeline = timelines_[index];
         if (timeline.EndShownPage(set.time)) Ended(index);
-        if (set.cleared || !set.page.pixels) return;
-        PixelBox box = OpaqueBox(set.page);
-        if (box.Empty()) return;
-        PageRecord& record = timeline.StartPage(set.time, set.pageTimeOut, box);
+        if (set.cleared || !set.page.pixels || set.box.Empty()) return;
+        PageRecord& record = timeline.StartPage(set.time, set.pageTimeOut, set.box);
         record.pageWidth = set.displayWidth;
         record.pageHeight = set.displayHeight;
-        const ShownPage shown{set.page, VisibleRegions(set.page, set.regions)};
+        const ShownPage shown{set.page, set.visible};
         for (const std::unique_ptr<PageWriter>& writer : writers_) writer->Started(index, record, shown);
         ++pages_;
     }
@@ -205,6 +281,7 @@ private:
     std::vector<PageTimeline> timelines_;
     std::vector<int> pageTimeOuts_;
     std::vector<OpenDisplaySet> open_;
+    std::vector<uint32_t> scratch_;
     size_t pages_ = 0;
 };
 

@@ -156,6 +156,7 @@ PumpOutcome GetNextSubtitle(const PacketSource& source, std::vector<SubtitleChan
     if (DeliverWaitingTeletext(source, channels, outputs)) {
         return PumpOutcome::EndOfDisplaySet;
     }
+    uint32_t packetsRead = 0;
     for (;;) {
         const uint8_t* packet = ReadPacket(source, spare);
         if (packet == nullptr) {
@@ -182,7 +183,11 @@ PumpOutcome GetNextSubtitle(const PacketSource& source, std::vector<SubtitleChan
                 ClearCompleted(*channel->assembler);
             }
         }
-        if (static_cast<uint32_t>(ticks() - startTick) > kSubtitleTimeBudgetMs) {
+        // The clock is read every kPacketsPerClockRead packets: a page ends
+        // the call anyway, and the packets between two reads take far less
+        // than a millisecond.
+        if (++packetsRead % kPacketsPerClockRead == 0 &&
+            static_cast<uint32_t>(ticks() - startTick) > kSubtitleTimeBudgetMs) {
             *outputs.progress = Progress(source);
             return PumpOutcome::TimeBudgetSpent;
         }

@@ -17,6 +17,8 @@ struct ProgramCatalog;
 
 // Milliseconds a call may read without decoding a PES packet.
 constexpr uint32_t kSubtitleTimeBudgetMs = 3000;
+// Packets read between two looks at the tick counter.
+constexpr uint32_t kPacketsPerClockRead = 64;
 
 using TickSource = uint32_t (*)();
 

@@ -222,16 +222,16 @@ TEST_F(SubtitlePumpTest, TimeBudgetStopsAfterMoreThan3000Ms) {
         const char* name;
         uint32_t startTick;
         uint32_t step;
-        int64_t packetsRead;
+        int64_t clockReads;
     };
     const Case cases[] = {
-        {"1000 ms a packet", 0, 1000, 4},
+        {"1000 ms a clock read", 0, 1000, 4},
         {"3000 ms exactly is still within", 0, 3000, 2},
         {"tick counter wraps", 0xFFFFF000u, 1000, 4},
         {"lock waited for", 0, 3001, 1},
     };
     TsWriter ts;
-    ts.Null(10);
+    ts.Null(5 * kPacketsPerClockRead);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         channels.clear();
@@ -243,27 +243,39 @@ TEST_F(SubtitlePumpTest, TimeBudgetStopsAfterMoreThan3000Ms) {
         tickStep = c.step;
         Outputs out;
         ASSERT_EQ(Next(out, c.startTick), O::TimeBudgetSpent);
-        EXPECT_EQ(readPosition, c.packetsRead * 188);
-        EXPECT_EQ(out.progress, c.packetsRead * 188 * 1000 / fileSize);
+        // The clock is read once every kPacketsPerClockRead packets.
+        const int64_t packetsRead = c.clockReads * kPacketsPerClockRead;
+        EXPECT_EQ(readPosition, packetsRead * 188);
+        EXPECT_EQ(out.progress, packetsRead * 188 * 1000 / fileSize);
         EXPECT_EQ(out.pid, 0xDEADu);
     }
 }
 
 TEST_F(SubtitlePumpTest, AfterTheBudgetTheNextCallGoesOnWithTheNextPacket) {
+    // A PES packet that is not subtitle data, 64 packets of other PIDs, the
+    // first of them where the first clock read ends the call, then a display
+    // set: every call goes on where the one before stopped.
+    const int64_t k = kPacketsPerClockRead;
     TsWriter ts;
+    ts.Null(k - 2);
     ts.Pes(kPid, test::PesPacket(0xBD, Bytes(400, 0x20), kBase));
-    ts.Null(1);
+    ts.Null(k);
     WritePes(ts, kPid, EndOfDisplaySet(), kBase);
     Open(ts);
     Register(kPid);
     tickStep = 4000;
-    const PumpOutcome results[] = {O::TimeBudgetSpent, O::TimeBudgetSpent, O::NotSubtitleData, O::TimeBudgetSpent,
-                                   O::EndOfDisplaySet};
-    int64_t packets = 0;
-    for (PumpOutcome result : results) {
+    struct Step {
+        PumpOutcome result;
+        int64_t packetsRead;
+    };
+    const Step steps[] = {{O::TimeBudgetSpent, k},
+                          {O::NotSubtitleData, k + 1},
+                          {O::TimeBudgetSpent, 2 * k + 1},
+                          {O::EndOfDisplaySet, 2 * k + 2}};
+    for (const Step& step : steps) {
         Outputs out;
-        ASSERT_EQ(Next(out, fakeNow), result);
-        EXPECT_EQ(readPosition, ++packets * 188);
+        ASSERT_EQ(Next(out, fakeNow), step.result);
+        EXPECT_EQ(readPosition, step.packetsRead * 188);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "robust/object_probe.h"
 
+#include "extract/subtitle_pump.h"
 #include "shell/kelvane_obj.h"
 
 namespace kelvane::test {
@@ -8,7 +9,8 @@ namespace {
 
 thread_local uint32_t packetTicks = 0;
 
-uint32_t NextPacketTick() { return ++packetTicks; }
+// The pump reads the clock once every kPacketsPerClockRead packets.
+uint32_t NextPacketTick() { return packetTicks += kPacketsPerClockRead; }
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 
 #include "shell/c_view.h"
 
+#include "extract/subtitle_pump.h"
+
 #include <cstdint>
 
 namespace kelvane::test {
@@ -14,9 +16,10 @@ namespace kelvane::test {
 void CountBudgetInPackets(IKelvane* object);
 
 // The packets a call may read before its budget is spent: the counter is
-// read once at the start and once after every packet that does not end
-// the call, which stops once more than 3000 ticks have passed.
-constexpr int64_t kBudgetPackets = 3001;
+// read once at the start and once every kPacketsPerClockRead packets that do
+// not end the call, moving on by that many ticks each time; the call stops at
+// the first read past 3000 ticks.
+constexpr int64_t kBudgetPackets = (3000 / kPacketsPerClockRead + 1) * kPacketsPerClockRead;
 
 // The file offset of the object's next packet, and the size of its packets
 // (each read under the object's lock).

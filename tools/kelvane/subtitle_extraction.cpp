@@ -33,6 +33,8 @@ struct DisplaySet {
     int32_t displayWidth = 0;  // the size of the page bitmap
     int32_t displayHeight = 0;
     std::vector<PixelBox> regions;  // from IKelvane2; empty without it
+    bool visibleKnown = false;      // IKelvane3 gave the box of the visible pixels
+    PixelBox visibleBox;
     std::vector<PixelBox> visible;  // what the writers are given
     PixelBox box;                   // every visible pixel
 };
@@ -86,12 +88,33 @@ IKelvane2* SecondInterface(IKelvane& extractor) {
     return extractor.QueryInterface(IID_IKelvane2, &out) == S_OK ? static_cast<IKelvane2*>(out) : nullptr;
 }
 
+IKelvane3* ThirdInterface(IKelvane& extractor) {
+    void* out = nullptr;
+    return extractor.QueryInterface(IID_IKelvane3, &out) == S_OK ? static_cast<IKelvane3*>(out) : nullptr;
+}
+
+// The parts of a page the writers are given: the visible box of each shown
+// region, read within the box of the visible pixels when the library gives
+// it; without regions, that box or the whole page's.
+std::vector<PixelBox> ShownParts(const DisplaySet& set) {
+    if (!set.visibleKnown) return VisibleRegions(set.page, set.regions);
+    if (set.visibleBox.Empty()) return {};
+    if (set.regions.empty()) return {set.visibleBox};
+    std::vector<PixelBox> within;
+    for (const PixelBox& region : set.regions) {
+        const PixelBox part = Intersection(region, set.visibleBox);
+        if (!part.Empty()) within.push_back(part);
+    }
+    return within.empty() ? within : VisibleRegions(set.page, within);
+}
+
 class Pump {
 public:
     Pump(IKelvane& extractor, const std::vector<SelectedStream>& streams, const ExtractSettings& settings,
          const std::vector<std::unique_ptr<PageWriter>>& writers, ProgressBar& progress)
         : extractor_(extractor),
           extractor2_(SecondInterface(extractor)),
+          extractor3_(ThirdInterface(extractor)),
           settings_(settings),
           writers_(writers),
           progress_(progress),
@@ -101,6 +124,7 @@ public:
     }
     ~Pump() {
         if (extractor2_ != nullptr) extractor2_->Release();
+        if (extractor3_ != nullptr) extractor3_->Release();
     }
     Pump(const Pump&) = delete;
     Pump& operator=(const Pump&) = delete;
@@ -201,7 +225,12 @@ private:
         set.displayWidth = d.width;
         set.displayHeight = d.height;
         if (!set.cleared) {
-            set.visible = VisibleRegions(set.page, set.regions);
+            KelvanePixelBox box{};
+            if (extractor3_ != nullptr && extractor3_->GetVisibleBox(&box) == S_OK) {
+                set.visibleKnown = true;
+                set.visibleBox = Intersection({box.left, box.top, box.width, box.height}, {0, 0, d.width, d.height});
+            }
+            set.visible = ShownParts(set);
             for (const PixelBox& box : set.visible) set.box = Union(set.box, box);
         }
         // A display set is the segments of one time stamp (EN 300 743): a
@@ -275,6 +304,7 @@ private:
 
     IKelvane& extractor_;
     IKelvane2* extractor2_;
+    IKelvane3* extractor3_;
     const ExtractSettings& settings_;
     const std::vector<std::unique_ptr<PageWriter>>& writers_;
     ProgressBar& progress_;

@@ -1,8 +1,9 @@
 #include "writers/page_palette.h"
 
+#include "writers/colour_table.h"
+
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 namespace kelvane::cli {
 
@@ -26,40 +27,54 @@ uint8_t Clamp(double value, double low, double high) {
 }  // namespace
 
 PagePalette BuildPalette(const PageBitmap& page, const std::vector<PixelBox>& windows) {
-    std::unordered_map<uint32_t, size_t> uses;
+    ColourTable table;
     for (const PixelBox& box : windows) {
         for (int32_t y = box.y; y < box.y + box.height; ++y) {
             const uint32_t* row = page.pixels + static_cast<size_t>(y) * page.width;
-            for (int32_t x = box.x; x < box.x + box.width; ++x) {
-                if (AlphaOf(row[x]) != 0) ++uses[row[x]];
+            // Subtitle pages are runs of one colour: one look-up a run.
+            for (int32_t x = box.x; x < box.x + box.width;) {
+                const uint32_t colour = row[x];
+                int32_t end = x + 1;
+                while (end < box.x + box.width && row[end] == colour) ++end;
+                if (AlphaOf(colour) != 0) table.Find(colour).count += static_cast<uint32_t>(end - x);
+                x = end;
             }
         }
     }
-    std::vector<std::pair<uint32_t, size_t>> byUse(uses.begin(), uses.end());
-    std::sort(byUse.begin(), byUse.end(), [](const auto& a, const auto& b) {
-        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    std::vector<ColourTable::Entry> byUse = table.Entries();
+    std::sort(byUse.begin(), byUse.end(), [](const ColourTable::Entry& a, const ColourTable::Entry& b) {
+        return a.count != b.count ? a.count > b.count : a.colour < b.colour;
     });
     PagePalette palette;
     palette.colours.push_back(0);
-    std::unordered_map<uint32_t, uint8_t> index;
-    for (const auto& [colour, count] : byUse) {
+    for (const ColourTable::Entry& entry : byUse) {
+        uint8_t chosen = 0;
         if (palette.colours.size() < kEntries) {
-            index[colour] = static_cast<uint8_t>(palette.colours.size());
-            palette.colours.push_back(colour);
-            continue;
+            chosen = static_cast<uint8_t>(palette.colours.size());
+            palette.colours.push_back(entry.colour);
+        } else {
+            size_t best = 1;
+            for (size_t i = 2; i < palette.colours.size(); ++i) {
+                if (Distance(entry.colour, palette.colours[i]) < Distance(entry.colour, palette.colours[best]))
+                    best = i;
+            }
+            chosen = static_cast<uint8_t>(best);
         }
-        size_t best = 1;
-        for (size_t i = 2; i < palette.colours.size(); ++i) {
-            if (Distance(colour, palette.colours[i]) < Distance(colour, palette.colours[best])) best = i;
-        }
-        index[colour] = static_cast<uint8_t>(best);
+        table.Find(entry.colour).index = chosen;
     }
     for (const PixelBox& box : windows) {
         std::vector<uint8_t>& out = palette.indices.emplace_back();
         out.reserve(static_cast<size_t>(box.width) * box.height);
         for (int32_t y = box.y; y < box.y + box.height; ++y) {
             const uint32_t* row = page.pixels + static_cast<size_t>(y) * page.width;
-            for (int32_t x = box.x; x < box.x + box.width; ++x) out.push_back(AlphaOf(row[x]) == 0 ? 0 : index[row[x]]);
+            for (int32_t x = box.x; x < box.x + box.width;) {
+                const uint32_t colour = row[x];
+                int32_t end = x + 1;
+                while (end < box.x + box.width && row[end] == colour) ++end;
+                const uint8_t index = AlphaOf(colour) == 0 ? 0 : table.Find(colour).index;
+                out.insert(out.end(), static_cast<size_t>(end - x), index);
+                x = end;
+            }
         }
     }
     return palette;

@@ -1,0 +1,68 @@
+// The .sup files and page images of every fixture keep their bytes and
+// pixels from one version of the command to the next: a change of how pages
+// are read (boxes, regions, palettes) must not change what is written.
+#include "png_reader.h"
+#include "program_runner.h"
+#include "temp_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace kelvane::cli::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+uint64_t Fnv1a(const uint8_t* data, size_t size, uint64_t hash = 0xCBF29CE484222325ULL) {
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 0x100000001B3ULL;
+    return hash;
+}
+
+// The .sup's bytes; the image's size and RGBA pixels (not its compression).
+uint64_t Digest(const fs::path& path) {
+    if (path.extension() == ".png") {
+        const RgbaImage image = ReadPng(path.string());
+        EXPECT_TRUE(image.ok) << path;
+        const uint32_t size[2] = {image.width, image.height};
+        return Fnv1a(image.rgba.data(), image.rgba.size(), Fnv1a(reinterpret_cast<const uint8_t*>(size), sizeof size));
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return Fnv1a(bytes.data(), bytes.size());
+}
+
+struct KnownOutput {
+    const char* fixture;
+    const char* file;
+    uint64_t digest;
+};
+
+// Written by the command before its page scans were bounded by the regions.
+const KnownOutput kKnown[] = {
+#include "output_digests.inc"
+};
+
+TEST(OutputBytesProgramTest, EveryFixtureWritesWhatItWrote) {
+    std::string fixture;
+    TempDirectory dir;
+    for (const KnownOutput& known : kKnown) {
+        const fs::path out = dir.Path() / known.fixture;
+        if (known.fixture != fixture) {
+            fixture = known.fixture;
+            const std::string input =
+                fs::exists(Fixture(fixture + ".ts")) ? Fixture(fixture + ".ts") : Fixture("ocr/" + fixture + ".ts");
+            const ProgramRun run = RunKelvane({"extract", "--quiet", "-f", "png,sup", "-o", out.string(), input});
+            ASSERT_EQ(run.exitCode, 0) << fixture << ": " << run.err;
+        }
+        char text[24];
+        std::snprintf(text, sizeof text, "0x%016llX", static_cast<unsigned long long>(Digest(out / known.file)));
+        EXPECT_EQ(Digest(out / known.file), known.digest) << known.fixture << " " << known.file << " is now " << text;
+    }
+}
+
+}  // namespace
+}  // namespace kelvane::cli::testing

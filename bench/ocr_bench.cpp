@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,12 @@ void PrintAccuracy(const std::string& fixtures) {
         {"h264_mp2_ac3_dvbsub.ts", 0x103, "eng+deu"},
         {"mpeg2_ac3desc_2subs.ts", 0x102, "eng+deu"},
     };
+    // Figures of streams that are not there would read as 0 cues and 100 %
+    // errors: refuse instead.
+    for (const KnownStream& stream : streams) {
+        const std::string path = fixtures + "/" + stream.file;
+        if (!std::filesystem::is_regular_file(path)) throw std::runtime_error("missing fixture " + path);
+    }
     std::printf("%-28s %-8s %6s %8s %12s\n", "stream", "OCR", "cues", "CER", "exact cues");
     cli::testing::TextScore all;
     for (const KnownStream& stream : streams) {

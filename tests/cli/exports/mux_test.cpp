@@ -95,7 +95,7 @@ TEST_P(MuxSup, SubtitlesComeWhereTheyCameOnAir) {
     ASSERT_TRUE(Shell("ffmpeg -v error -i " + Quoted(recording) + " -map 0 -c copy " + Quoted(reference)));
     const Muxed dvb = TimesOf(reference, c.stream);
 
-    // The commands of the README: the recording's video and audio with the .sup.
+    // The commands of docs/cli.md: the recording's video and audio with the .sup.
     const std::string viaMkvmerge = dir / "mkvmerge.mkv";
     // mkvmerge exits with 1 after warnings (it takes this file's LATM audio
     // for E-AC-3), 2 after errors.

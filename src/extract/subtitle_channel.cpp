@@ -8,37 +8,67 @@ namespace {
 
 // What a channel holds from its first packet on, before any display
 // definition or region asks for more.
-constexpr size_t kChannelBytes = sizeof(PesAssembler) + sizeof(SubtitleDecoder) + kDefaultBitmapBytes;
+constexpr size_t kDvbChannelBytes = sizeof(PesAssembler) + sizeof(SubtitleDecoder) + kDefaultBitmapBytes;
+
+size_t TeletextChannelBytes(int32_t pages) { return sizeof(PesAssembler) + TeletextDecoder::HeldBytes(pages); }
 
 }  // namespace
 
-// A teletext channel has its decoder from the registration of its pages,
-// and only the channels of an object draw on its budget.
+// Only the channels of an object draw on its budget.
 bool SubtitleChannel::AllocateBuffers() {
     if (assembler != nullptr) {
         return true;
     }
-    try {
-        if (teletext != nullptr) {
-            assembler = std::make_unique<PesAssembler>();
-            return true;
-        }
-        if (budget != nullptr && budget->whole.Available() < kChannelBytes) {
-            return false;
-        }
-        auto newAssembler = std::make_unique<PesAssembler>();
-        auto newDecoder = std::make_unique<SubtitleDecoder>(budget != nullptr ? &budget->growth : nullptr);
-        newDecoder->greyscaleOutput = greyscale ? 1 : 0;
-        if (budget != nullptr) {
-            budget->whole.Take(kChannelBytes);
-            charged = kChannelBytes;
-        }
-        assembler = std::move(newAssembler);
-        decoder = std::move(newDecoder);
-        return true;
-    } catch (const std::bad_alloc&) {
+    const size_t bytes = IsTeletext() ? TeletextChannelBytes(teletextPages->count) : kDvbChannelBytes;
+    if (budget != nullptr && budget->whole.Available() < bytes) {
         return false;
     }
+    try {
+        auto newAssembler = std::make_unique<PesAssembler>();
+        if (IsTeletext()) {
+            auto newTeletext = std::make_unique<TeletextDecoder>();
+            for (int32_t i = 0; i < teletextPages->count; ++i) {
+                const TeletextPageList::Entry& page = teletextPages->entries[i];
+                newTeletext->AddPage(page.magazine, page.pageNumber, page.group);
+            }
+            teletext = std::move(newTeletext);
+        } else {
+            auto newDecoder = std::make_unique<SubtitleDecoder>(budget != nullptr ? &budget->growth : nullptr);
+            newDecoder->greyscaleOutput = greyscale ? 1 : 0;
+            decoder = std::move(newDecoder);
+        }
+        assembler = std::move(newAssembler);
+    } catch (const std::bad_alloc&) {
+        decoder.reset();
+        teletext.reset();
+        return false;
+    }
+    if (budget != nullptr) {
+        budget->whole.Take(bytes);
+        charged = bytes;
+    }
+    return true;
+}
+
+PageAdded SubtitleChannel::AddTeletextPage(uint8_t magazine, uint8_t pageNumber, CharacterGroup group) {
+    const int32_t listed = teletextPages->count;
+    if (!teletextPages->Add(magazine, pageNumber, group)) return PageAdded::Full;
+    if (teletext == nullptr || teletextPages->count == listed) return PageAdded::Added;
+    // A page added after the first packet: its store now, out of budget.
+    const size_t bytes = TeletextDecoder::HeldBytes(1) - TeletextDecoder::HeldBytes(0);
+    if (budget == nullptr || budget->whole.Available() >= bytes) {
+        try {
+            teletext->AddPage(magazine, pageNumber, group);
+            if (budget != nullptr) {
+                budget->whole.Take(bytes);
+                charged += bytes;
+            }
+            return PageAdded::Added;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    teletextPages->count = listed;
+    return PageAdded::NoMemory;
 }
 
 // A moved-from channel has no buffers and gives nothing back.

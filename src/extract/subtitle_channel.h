@@ -1,9 +1,10 @@
 // One registered subtitle stream, DVB subtitles or teletext pages: its
 // reassembly and decoding state and the time base of its pages. The PES
-// buffer (and a DVB stream's decoder with its page bitmap) come with the
-// stream's first packet, so that a registration costs little until then,
-// and nothing at all for a PID that never arrives or a PID registered again
-// (only the first channel of a PID gets packets).
+// buffer and the decoder (with a DVB stream's page bitmap) come with the
+// stream's first packet, out of the object's memory budget, so that a
+// registration costs little until then, and nothing at all for a PID that
+// never arrives or a PID registered again (only the first channel of a PID
+// gets packets).
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "dvbsub/subtitle_decoder.h"
 #include "extract/channel_budget.h"
 #include "extract/pes_assembler.h"
+#include "extract/teletext_page_list.h"
 #include "teletext/teletext_decoder.h"
 
 namespace kelvane {
@@ -29,6 +31,13 @@ struct DecodedTiming {
 // 2^33 - 1, the largest 33-bit time stamp: no first time stamp was found.
 constexpr int64_t kNoTimeBase = 0x1FFFFFFFF;
 
+// What registering a teletext page on a channel came to.
+enum class PageAdded : uint8_t {
+    Added,     // or registered before
+    Full,      // the channel has kMaxTeletextPages pages
+    NoMemory,  // the page's store cannot be had; nothing registered
+};
+
 struct SubtitleChannel {
     SubtitleChannel() = default;
     SubtitleChannel(SubtitleChannel&&) noexcept = default;
@@ -40,16 +49,22 @@ struct SubtitleChannel {
     // of budget; false, leaving the channel as it was, when the budget
     // cannot hold them or their memory cannot be had.
     bool AllocateBuffers();
+    bool IsTeletext() const { return teletextPages != nullptr; }
+    // Registers a teletext page, also on the decoder when there is one
+    // (its store out of budget).
+    PageAdded AddTeletextPage(uint8_t magazine, uint8_t pageNumber, CharacterGroup group);
     void FreeBuffers();
 
     ChannelBudget* budget = nullptr;  // of the extractor object; set at registration
     size_t charged = 0;               // bytes the buffers took from budget->whole, while they live
     int32_t pid = 0;
-    int32_t tag = 0;                            // stored for the host, never read
-    bool greyscale = false;                     // the decoder turns object pixels grey
-    std::unique_ptr<PesAssembler> assembler;    // null until the first packet
-    std::unique_ptr<SubtitleDecoder> decoder;   // null until the first packet, and on a teletext channel
-    std::unique_ptr<TeletextDecoder> teletext;  // the registered teletext pages; null on a DVB channel
+    int32_t tag = 0;                           // stored for the host, never read
+    bool greyscale = false;                    // the decoder turns object pixels grey
+    std::unique_ptr<PesAssembler> assembler;   // null until the first packet
+    std::unique_ptr<SubtitleDecoder> decoder;  // null until the first packet, and on a teletext channel
+    // The pages registered on a teletext channel; null on a DVB channel.
+    std::unique_ptr<TeletextPageList> teletextPages;
+    std::unique_ptr<TeletextDecoder> teletext;  // null until the first packet, and on a DVB channel
     // The teletext page the channel delivered last; null before the first
     // and after a rewind.
     const TeletextPage* teletextPage = nullptr;

@@ -29,15 +29,16 @@ SubtitleChannel* ChannelOf(std::vector<SubtitleChannel>& channels, int32_t pid) 
 }  // namespace
 
 HRESULT AddTeletextPage(std::vector<SubtitleChannel>& channels, ProgramCatalog& catalog, int32_t pid, uint8_t magazine,
-                        uint8_t pageNumber, ProgramTimelines* timelines) {
+                        uint8_t pageNumber, ChannelBudget& budget, ProgramTimelines* timelines) {
     magazine &= 7;
     SubtitleChannel* channel = ChannelOf(channels, pid);
-    if (channel != nullptr && !channel->teletext) return E_INVALIDARG;
+    if (channel != nullptr && !channel->IsTeletext()) return E_INVALIDARG;
     try {
         if (channel == nullptr) {
             SubtitleChannel added;
             added.pid = pid;
-            added.teletext = std::make_unique<TeletextDecoder>();
+            added.budget = &budget;
+            added.teletextPages = std::make_unique<TeletextPageList>();
             AttachToProgram(added, catalog, timelines);
             channels.push_back(std::move(added));
             channel = &channels.back();
@@ -46,7 +47,12 @@ HRESULT AddTeletextPage(std::vector<SubtitleChannel>& channels, ProgramCatalog& 
         return E_OUTOFMEMORY;
     }
     const CharacterGroup group = GroupOfLanguage(PageLanguage(channel->stream, magazine, pageNumber));
-    return channel->teletext->AddPage(magazine, pageNumber, group) ? S_OK : E_FAIL;
+    switch (channel->AddTeletextPage(magazine, pageNumber, group)) {
+    case PageAdded::Added: return S_OK;
+    case PageAdded::Full: return E_FAIL;
+    case PageAdded::NoMemory: return E_OUTOFMEMORY;
+    }
+    return E_FAIL;
 }
 
 }  // namespace kelvane

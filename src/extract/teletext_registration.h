@@ -14,13 +14,13 @@ struct ProgramCatalog;
 class ProgramTimelines;
 
 // Registers page pageNumber of magazine (0 to 7, 0 meaning 8) on pid's
-// teletext channel, appending one (with its own decoder, its program's time
-// base and timeline; the assembler comes with the first packet) when pid
-// has none. The characters
-// follow the page's language in the catalogue. E_INVALIDARG when pid is a
-// DVB subtitle channel's, E_FAIL when its channel has kMaxTeletextPages
-// pages, E_OUTOFMEMORY with channels unchanged.
+// teletext channel, appending one (with its program's time base and
+// timeline; its assembler and decoder come with the first packet, out of
+// budget) when pid has none. The characters follow the page's language in
+// the catalogue. E_INVALIDARG when pid is a DVB subtitle channel's, E_FAIL
+// when its channel has kMaxTeletextPages pages, E_OUTOFMEMORY with channels
+// unchanged.
 HRESULT AddTeletextPage(std::vector<SubtitleChannel>& channels, ProgramCatalog& catalog, int32_t pid, uint8_t magazine,
-                        uint8_t pageNumber, ProgramTimelines* timelines);
+                        uint8_t pageNumber, ChannelBudget& budget, ProgramTimelines* timelines);
 
 }  // namespace kelvane

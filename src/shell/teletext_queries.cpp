@@ -22,7 +22,7 @@ HRESULT CKelvaneObj::AddTeletextPage(int32_t pid, int32_t magazine, int32_t page
         return E_INVALIDARG;
     }
     return kelvane::AddTeletextPage(subtitleChannels, *catalog, pid, static_cast<uint8_t>(magazine),
-                                    static_cast<uint8_t>(page), &timelines);
+                                    static_cast<uint8_t>(page), channelBudget, &timelines);
 }
 
 HRESULT CKelvaneObj::GetTeletextPage(KelvaneTeletextPage* out) const {

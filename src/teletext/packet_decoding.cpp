@@ -76,7 +76,7 @@ void TeletextDecoder::DecodePacket(const uint8_t* packet) {
     }
     const int32_t index = inTransmission_[magazine];
     if (packetNumber >= kTeletextRows || index < 0) return;
-    PageSlot& slot = slots_[index];
+    PageSlot& slot = *slots_[index];
     for (int32_t column = 0; column < kTeletextColumns; ++column)
         slot.rows[packetNumber][column] = DecodeOddParity(packet[2 + column]);
     slot.rowPresent[packetNumber] = true;
@@ -104,7 +104,7 @@ void TeletextDecoder::ApplyHeader(uint8_t magazine, const uint8_t* packet) {
     const uint8_t pageNumber = static_cast<uint8_t>(nibbles[0] | (nibbles[1] << 4));
     const int32_t index = FindSlot(magazine, pageNumber);
     if (index < 0) return;
-    PageSlot& slot = slots_[index];
+    PageSlot& slot = *slots_[index];
     inTransmission_[magazine] = index;
     const bool erase = (nibbles[3] & 8) != 0;  // C4
     // An erased page waits for a designation of its own again.
@@ -140,7 +140,7 @@ void TeletextDecoder::ApplyDesignation(uint8_t magazine, int packetNumber, const
     }
     const int32_t index = inTransmission_[magazine];
     if ((triplet & 0xF) != 0 || index < 0) return;
-    slots_[index].designation = code;
+    slots_[index]->designation = code;
 }
 
 }  // namespace kelvane

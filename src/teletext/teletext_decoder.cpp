@@ -22,16 +22,21 @@ bool SameText(const TeletextPage& a, const TeletextPage& b) {
 
 }  // namespace
 
-TeletextDecoder::TeletextDecoder() : slots_(std::make_unique<PageSlot[]>(kMaxTeletextPages)) {
+TeletextDecoder::TeletextDecoder() {
     std::fill(std::begin(inTransmission_), std::end(inTransmission_), -1);
     std::fill(std::begin(magazineDesignation_), std::end(magazineDesignation_), int16_t{-1});
+}
+
+size_t TeletextDecoder::HeldBytes(int32_t pages) {
+    return sizeof(TeletextDecoder) + static_cast<size_t>(pages) * sizeof(PageSlot);
 }
 
 bool TeletextDecoder::AddPage(uint8_t magazine, uint8_t pageNumber, CharacterGroup group) {
     magazine &= 7;
     if (FindSlot(magazine, pageNumber) >= 0) return true;
     if (slotCount_ == kMaxTeletextPages) return false;
-    slots_[slotCount_++] = FreshSlot(magazine, pageNumber, group);
+    slots_[slotCount_] = std::make_unique<PageSlot>(FreshSlot(magazine, pageNumber, group));
+    ++slotCount_;
     return true;
 }
 
@@ -47,7 +52,7 @@ TeletextDecoder::PageSlot TeletextDecoder::FreshSlot(uint8_t magazine, uint8_t p
 
 int32_t TeletextDecoder::FindSlot(uint8_t magazine, uint8_t pageNumber) const {
     for (int32_t i = 0; i < slotCount_; ++i) {
-        if (slots_[i].magazine == magazine && slots_[i].pageNumber == pageNumber) return i;
+        if (slots_[i]->magazine == magazine && slots_[i]->pageNumber == pageNumber) return i;
     }
     return -1;
 }
@@ -56,7 +61,7 @@ void TeletextDecoder::EndTransmission(uint8_t magazine) {
     const int32_t index = inTransmission_[magazine];
     if (index < 0) return;
     inTransmission_[magazine] = -1;
-    PageSlot& slot = slots_[index];
+    PageSlot& slot = *slots_[index];
     ComposePage(slot);
     if (!slot.queued) {
         slot.queued = true;
@@ -71,7 +76,7 @@ void TeletextDecoder::FinishPages() {
 
 const TeletextPage* TeletextDecoder::TakeCompletedPage() {
     while (queueLength_ > 0) {
-        PageSlot& slot = slots_[queue_[queueStart_]];
+        PageSlot& slot = *slots_[queue_[queueStart_]];
         queueStart_ = (queueStart_ + 1) % kMaxTeletextPages;
         --queueLength_;
         slot.queued = false;
@@ -84,7 +89,7 @@ const TeletextPage* TeletextDecoder::TakeCompletedPage() {
 
 void TeletextDecoder::Reset() {
     for (int32_t i = 0; i < slotCount_; ++i) {
-        PageSlot& slot = slots_[i];
+        PageSlot& slot = *slots_[i];
         slot = FreshSlot(slot.magazine, slot.pageNumber, slot.group);
     }
     std::fill(std::begin(inTransmission_), std::end(inTransmission_), -1);

@@ -7,6 +7,7 @@
 // the last header of its magazine, whichever page that header was for.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -17,13 +18,16 @@ namespace kelvane {
 
 class TeletextDecoder {
 public:
-    // Allocates the page stores; throws std::bad_alloc on failure.
     TeletextDecoder();
+
+    // The bytes a decoder holds with the stores of pages pages.
+    static size_t HeldBytes(int32_t pages);
 
     // Registers page pageNumber of magazine (0 to 7 as the teletext
     // descriptor codes it, 0 meaning 8); its characters are those of group.
     // A page registered before keeps its slot. False when all
-    // kMaxTeletextPages slots are taken.
+    // kMaxTeletextPages slots are taken. The page's store is allocated here;
+    // throws std::bad_alloc, with nothing registered, when it cannot be had.
     bool AddPage(uint8_t magazine, uint8_t pageNumber, CharacterGroup group);
 
     // Decodes the data units of one PES packet's data (data_identifier
@@ -71,7 +75,9 @@ private:
     void ComposePage(PageSlot& slot);
     int32_t FindSlot(uint8_t magazine, uint8_t pageNumber) const;
 
-    std::unique_ptr<PageSlot[]> slots_;
+    // One store a registered page, each where it was allocated: the pages
+    // handed out stay where they are when pages are added.
+    std::unique_ptr<PageSlot> slots_[kMaxTeletextPages];
     int32_t slotCount_ = 0;
     // Per magazine, the slot of the registered page in transmission, or -1.
     int32_t inTransmission_[8];

@@ -11,6 +11,7 @@
 #include "robust/allocation_meter.h"
 #include "robust/host_session.h"
 #include "support/ts_writer.h"
+#include "teletext/teletext_units.h"
 
 namespace kelvane::test {
 namespace {
@@ -21,6 +22,10 @@ constexpr size_t MiB = 1024 * 1024;
 // The object itself: the catalogue, its analysis buffers, the scan chunk
 // and the file buffer.
 constexpr size_t kObjectCeiling = 4 * MiB;
+
+// The teletext PES data builder, whose name the DVB segment builder's
+// function hides.
+using TeletextPes = class PesData;
 
 // What one GetNextSubtitle call wrote, with the untouched marks it started from.
 struct Answer {
@@ -89,6 +94,68 @@ TEST(StreamBudget, EveryRefusedPageOfManyDvbStreamsNamesItsPid) {
     for (const auto& [pid, result] : answered) refused += result == E_OUTOFMEMORY ? 1 : 0;
     EXPECT_GT(refused, 0);  // the budget does not hold 300 streams' buffers
     EXPECT_LE(AllocationMeter::PeakBytes() - before, kObjectCeiling + kChannelMemory);
+    EXPECT_EQ(m.Release(object), 0u);
+}
+
+// 4000 teletext PIDs, one subtitle page each, every PID registered: the
+// registrations cost a small record each, and pumping the file stays in
+// the budget, every page coming out or refused with its PID.
+TEST(StreamBudget, ManyTeletextPidsDrawOnTheBudgetFromTheirFirstPacket) {
+    constexpr int kPids = 4000;
+    constexpr int kPerProgram = 80;  // what one PMT section holds
+    constexpr size_t kPerRegistration = 1024;
+    TsWriter ts;
+    std::vector<PatProgram> programs;
+    for (int p = 0; p < kPids / kPerProgram; ++p) {
+        programs.push_back({static_cast<uint16_t>(p + 1), static_cast<uint16_t>(kPmtPid + p)});
+    }
+    ts.Section(0x0000, PatSection(1, programs));
+    for (int p = 0; p < kPids / kPerProgram; ++p) {
+        std::vector<PmtStream> listed;
+        for (int i = p * kPerProgram; i < (p + 1) * kPerProgram; ++i) {
+            listed.push_back({0x06, static_cast<uint16_t>(kFirstPid + i), TeletextDescriptor({{"eng", 2, 0, 0x88}})});
+        }
+        ts.Section(static_cast<uint16_t>(kPmtPid + p), PmtSection(static_cast<uint16_t>(p + 1), 0x1FFF, listed));
+    }
+    Header shown;
+    Header next;
+    next.page = 0x89;  // its header ends page 888
+    for (int i = 0; i < kPids; ++i) {
+        const uint16_t pid = static_cast<uint16_t>(kFirstPid + i);
+        ts.Pes(pid, PesPacket(0xBD, TeletextPes().Add(HeaderPacket(shown)).Add(RowPacket(0, 22, Boxed("Hello"))).bytes,
+                              90000));
+        ts.Pes(pid, PesPacket(0xBD, TeletextPes().Add(HeaderPacket(next)).bytes, 180000));
+    }
+    TempTsFile file(ts.bytes());
+
+    AllocationMeter::Mark();
+    const size_t before = AllocationMeter::LiveBytes();
+    IKelvane* object = NewExtractor();
+    ASSERT_NE(object, nullptr);
+    const IKelvaneVtbl& m = *object->lpVtbl;
+    ASSERT_EQ(m.OpenFile(object, file.widePath().c_str()), S_OK);
+    ASSERT_TRUE(IsScanResult(m.ScanFile(object)));
+    void* queried = nullptr;
+    ASSERT_EQ(m.QueryInterface(object, &IID_IKelvane2, &queried), S_OK);
+    IKelvane2* object2 = static_cast<IKelvane2*>(queried);
+    const size_t scanned = AllocationMeter::LiveBytes();
+    AllocationMeter::Mark();
+    for (int i = 0; i < kPids; ++i) ASSERT_EQ(object2->lpVtbl->AddTeletextPage(object2, kFirstPid + i, 0, 0x88), S_OK);
+    ASSERT_LE(AllocationMeter::PeakBytes() - scanned, kPids * kPerRegistration);
+
+    std::map<uint32_t, HRESULT> answered;
+    for (int calls = 0; calls < 4 * kPids; ++calls) {
+        const Answer answer = Next(object);
+        if (answer.result == E_FAIL) break;
+        ASSERT_TRUE(answer.result == S_OK || answer.result == E_OUTOFMEMORY) << std::hex << answer.result;
+        ASSERT_GE(answer.pid, kFirstPid);
+        ASSERT_LT(answer.pid, kFirstPid + kPids);
+        HRESULT& result = answered.emplace(answer.pid, answer.result).first->second;
+        if (answer.result == S_OK) result = S_OK;  // a refused first packet, then the page
+    }
+    EXPECT_EQ(answered.size(), static_cast<size_t>(kPids));
+    EXPECT_LE(AllocationMeter::PeakBytes() - before, kObjectCeiling + kChannelMemory);
+    object2->lpVtbl->kelvane.Release(reinterpret_cast<IKelvane*>(object2));
     EXPECT_EQ(m.Release(object), 0u);
 }
 

@@ -97,6 +97,13 @@ GreyImage InkRows(int32_t width, const std::vector<std::pair<int32_t, int32_t>>&
     return ink;
 }
 
+// Every other pixel row of top to bottom-1 inked.
+std::vector<std::pair<int32_t, int32_t>> OneField(int32_t top, int32_t bottom) {
+    std::vector<std::pair<int32_t, int32_t>> lines;
+    for (int32_t y = top; y < bottom; y += 2) lines.emplace_back(y, y + 1);
+    return lines;
+}
+
 TEST(TextRows, BlankPixelRowsSeparateTextRowsAndAccentsJoinTheirRow) {
     struct Case {
         const char* what;
@@ -108,6 +115,9 @@ TEST(TextRows, BlankPixelRowsSeparateTextRowsAndAccentsJoinTheirRow) {
         {"two rows", {{4, 30}, {36, 62}}, {{4, 30}, {36, 62}}},
         {"accents over the first row", {{2, 5}, {7, 30}, {36, 62}}, {{2, 30}, {36, 62}}},
         {"a comma's tail under the last row", {{4, 30}, {36, 60}, {61, 64}}, {{4, 30}, {36, 64}}},
+        {"a line lost inside the first row", {{4, 17}, {18, 30}, {36, 62}}, {{4, 30}, {36, 62}}},
+        {"drawn in one field", OneField(4, 30), {{4, 29}}},
+        {"two blank lines end a row", {{4, 17}, {19, 30}}, {{4, 17}, {19, 30}}},
         {"nothing", {}, {}},
     };
     for (const Case& c : cases) {

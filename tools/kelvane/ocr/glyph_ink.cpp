@@ -46,9 +46,9 @@ public:
     bool Opaque(int32_t x, int32_t y) const {
         return x >= 0 && y >= 0 && x < box_.width && y < box_.height && AlphaOf(At(x, y)) >= kOpaque;
     }
-    bool OnEdge(int32_t x, int32_t y) const {
-        return !Opaque(x - 1, y) || !Opaque(x + 1, y) || !Opaque(x, y - 1) || !Opaque(x, y + 1);
-    }
+    // Edges are looked for along the line only: on a page drawn in one field
+    // every pixel lies next to a lost line.
+    bool OnEdge(int32_t x, int32_t y) const { return !Opaque(x - 1, y) || !Opaque(x + 1, y); }
 
 private:
     const PageBitmap& page_;

@@ -11,8 +11,8 @@
 namespace kelvane::cli {
 
 // The ink of the `box` part of `page` (a box inside the page). The colour
-// seen most along the edges of the shapes (next to transparent pixels or at
-// the box's edge) is taken as outline or background; the most frequent
+// seen most along the edges of the shapes (left or right of a transparent
+// pixel, or at the box's sides) is taken as outline or background; the most frequent
 // colour among those farthest from it is the fill. A pixel's ink grows with
 // its distance from the outline colour (in the largest of the red, green and
 // blue differences), up to the fill's distance, so fills of other colours

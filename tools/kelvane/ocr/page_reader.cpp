@@ -2,6 +2,7 @@
 
 #include "ocr/colour_class.h"
 #include "ocr/glyph_ink.h"
+#include "ocr/lost_lines.h"
 #include "ocr/row_image.h"
 #include "ocr/row_text.h"
 #include "ocr/text_rows.h"
@@ -75,13 +76,20 @@ CuePlacement Placement(const std::vector<TextRow>& rows, const PageCutout& page)
 
 RecognisedPage PageReader::Read(const PageCutout& page) {
     RecognisedPage result;
-    GreyImage ink = GlyphInk(page.Bitmap(), {0, 0, page.box.width, page.box.height});
+    const PixelBox whole{0, 0, page.box.width, page.box.height};
+    GreyImage ink = GlyphInk(page.Bitmap(), whole);
+    std::vector<int32_t> lost = LostLines(ink);
+    // The glyphs' colours are told apart again on the mended page: a lost
+    // line makes every pixel next to it look like an edge.
+    PageCutout mended = lost.empty() ? PageCutout{} : WithLinesRepeated(page, lost);
+    if (!lost.empty()) ink = GlyphInk(mended.Bitmap(), whole);
+    const PageCutout& shown = lost.empty() ? page : mended;
     std::vector<TextRow> rows;
     for (const TextRow& row : FindTextRows(ink)) {
         std::string text = RowText(reader_.ReadRow(RowImage(ink, row)));
         if (text.empty()) continue;
         result.lines.push_back(std::move(text));
-        result.colours.push_back(RowColour(page, ink, row));
+        result.colours.push_back(RowColour(shown, ink, row));
         rows.push_back(row);
     }
     if (!rows.empty() && page.pageWidth > 0 && page.pageHeight > 0) result.placement = Placement(rows, page);

@@ -9,6 +9,7 @@ namespace {
 // A band lower than this share of the tallest is part of a neighbour.
 constexpr double kPartialBand = 0.45;
 constexpr int32_t kNoNeighbour = 1 << 30;
+constexpr int32_t kBlankRowsInBand = 1;
 
 bool InkInRow(const GreyImage& ink, int32_t y) {
     for (int32_t x = 0; x < ink.width; ++x)
@@ -16,14 +17,14 @@ bool InkInRow(const GreyImage& ink, int32_t y) {
     return false;
 }
 
+// A single blank pixel row does not end a band: a page drawn in one field,
+// or with a damaged line, leaves such rows inside its glyphs.
 std::vector<TextRow> Bands(const GreyImage& ink) {
     std::vector<TextRow> bands;
-    bool open = false;
     for (int32_t y = 0; y < ink.height; ++y) {
-        bool inked = InkInRow(ink, y);
-        if (inked && !open) bands.push_back({y, y + 1, 0, 0});
-        if (inked) bands.back().bottom = y + 1;
-        open = inked;
+        if (!InkInRow(ink, y)) continue;
+        if (bands.empty() || y - bands.back().bottom > kBlankRowsInBand) bands.push_back({y, y + 1, 0, 0});
+        bands.back().bottom = y + 1;
     }
     return bands;
 }

@@ -1,6 +1,7 @@
-// The text rows of a page: bands of ink separated by blank pixel rows. A
-// band much lower than the tallest (the accents over capitals, a row of dots)
-// belongs to the band nearest to it.
+// The text rows of a page: bands of ink separated by at least two blank
+// pixel rows (a single blank row is a line the page lost inside its glyphs).
+// A band much lower than the tallest (the accents over capitals, a row of
+// dots) belongs to the band nearest to it.
 #pragma once
 
 #include "ocr/glyph_ink.h"

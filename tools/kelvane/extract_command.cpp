@@ -164,7 +164,7 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
     catalogue.scanResult = OpenAndScan(extractor, options.file, err);
     HRESULT hr = ReadCatalogue(extractor, catalogue);
     if (FAILED(hr)) throw CliError("cannot read the catalogue of " + options.file + " (" + ResultName(hr) + ")");
-    const std::vector<SelectedTeletextPage> teletextPages = ChooseTeletextPages(catalogue, options);
+    const std::vector<SelectedTeletextPage> teletextPages = ChooseTeletextPages(catalogue, options, err);
     std::vector<SelectedStream> streams = ChooseDvbStreams(catalogue, pids, options.language, !teletextPages.empty());
 
     const TimeOrigin origin = ChooseOrigin(options);

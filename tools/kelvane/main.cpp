@@ -5,6 +5,7 @@
 #include "interruption.h"
 #include "kelvane_module.h"
 #include "stream_selection.h"
+#include "teletext/teletext_selection.h"
 #include "writers/writer_registry.h"
 
 #include <CLI/CLI.hpp>
@@ -28,6 +29,16 @@ constexpr int kUsageExit = 2;
 std::string PidValidator(const std::string& text) {
     try {
         ParsePid(text);
+    } catch (const CliError& error) {
+        return error.what();
+    }
+    return {};
+}
+
+// A teletext page that is not three digits as 888 is a usage error.
+std::string TeletextPageValidator(const std::string& text) {
+    try {
+        ParseTeletextPage(text);
     } catch (const CliError& error) {
         return error.what();
     }
@@ -78,8 +89,9 @@ int main(int argc, char** argv) {
                      "default for png alone)")
         ->check(CLI::IsMember({"timeline", "program"}));
     extractCommand->add_flag("--teletext", extract.teletext, "Also every teletext subtitle page, as SRT and WebVTT");
-    extractCommand->add_option("--teletext-page", extract.teletextPage,
-                               "Also this teletext page (as 888), as SRT and WebVTT");
+    extractCommand
+        ->add_option("--teletext-page", extract.teletextPage, "Also this teletext page (as 888), as SRT and WebVTT")
+        ->check(TeletextPageValidator);
     extractCommand->add_option("--delay", extract.delayMs,
                                "Milliseconds added to every time (negative: earlier; times "
                                "before 0 become 0)");

@@ -139,6 +139,9 @@ TEST(ErrorsProgramTest, UsageErrorsExitTwoWithTheParsersMessage) {
         {{"extract", Fixture(kSample), "-o"}, "--output: 1 required TEXT missing"},
         {{"extract", Fixture(kSample), "-p", "0x103", "-p", "0x2000"},
          "--pid: invalid PID \"0x2000\" (a number from 0 to 8191, or 0x0 to 0x1FFF)"},
+        {{"extract", Fixture(kSample), "--teletext-page", "999"},
+         "--teletext-page: invalid teletext page \"999\" (three digits: the magazine 1 to 8, then the page 00 to "
+         "FF, as 888)"},
     };
     for (const auto& c : cases) {
         ProgramRun run = RunKelvane(c.arguments);

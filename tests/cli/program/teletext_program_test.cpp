@@ -143,8 +143,32 @@ TEST(TeletextProgramBothKinds, ExtractsTheDvbStreamAndTheTeletextPage) {
     EXPECT_FALSE(fs::exists(dir / "pol/pid_0x0102_0001.png"));
 
     ProgramRun unknown = RunKelvane({"extract", file, "--teletext-page", "9x9", "-o", dir / "bad"});
-    EXPECT_NE(unknown.exitCode, 0);
+    EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_NE(unknown.err.find("invalid teletext page"), std::string::npos) << unknown.err;
+}
+
+// Teletext asked of a recording that has none: a warning, and the DVB
+// subtitles as without the option.
+TEST(TeletextProgramBothKinds, TeletextAskedOfARecordingWithoutItWarnsAndGoesOn) {
+    const struct {
+        const char* option;
+        const char* page;
+        const char* warning;
+    } cases[] = {
+        {"--teletext", nullptr, "the file lists no teletext subtitle pages"},
+        {"--teletext-page", "888", "the file has no teletext stream for page 888"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        TempDirectory dir;
+        std::vector<std::string> arguments = {"extract", Fixture("h264_mp2_ac3_dvbsub.ts"), c.option};
+        if (c.page) arguments.push_back(c.page);
+        arguments.insert(arguments.end(), {"-o", dir / "out", "--quiet"});
+        ProgramRun run = RunKelvane(arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, std::string("kelvane: warning: ") + c.warning + "; only the DVB subtitles are extracted\n");
+        EXPECT_TRUE(fs::exists(dir / "out/pid_0x0103_0003.png"));
+    }
 }
 
 }  // namespace

@@ -9,11 +9,17 @@
 
 namespace kelvane::cli {
 
-std::vector<SelectedTeletextPage> ChooseTeletextPages(const Catalogue& catalogue, const ExtractOptions& options) {
+std::vector<SelectedTeletextPage> ChooseTeletextPages(const Catalogue& catalogue, const ExtractOptions& options,
+                                                      FILE* err) {
     if (!options.teletext && options.teletextPage.empty()) return {};
     std::optional<TeletextPageNumber> page;
     if (!options.teletextPage.empty()) page = ParseTeletextPage(options.teletextPage);
-    return SelectTeletextPages(catalogue, page, options.language);
+    try {
+        return SelectTeletextPages(catalogue, page, options.language);
+    } catch (const NoTeletextPages& none) {
+        std::fprintf(err, "kelvane: warning: %s; only the DVB subtitles are extracted\n", none.what());
+        return {};
+    }
 }
 
 std::vector<SelectedStream> ChooseDvbStreams(const Catalogue& catalogue, const std::vector<uint16_t>& pids,

@@ -14,8 +14,11 @@
 namespace kelvane::cli {
 
 // The teletext pages the options ask for; none without --teletext or
-// --teletext-page. Throws CliError as SelectTeletextPages does.
-std::vector<SelectedTeletextPage> ChooseTeletextPages(const Catalogue& catalogue, const ExtractOptions& options);
+// --teletext-page, and none after a warning on `err` when the file has none
+// of them (the DVB subtitles are extracted all the same). Throws CliError
+// when none is left in the language asked for.
+std::vector<SelectedTeletextPage> ChooseTeletextPages(const Catalogue& catalogue, const ExtractOptions& options,
+                                                      FILE* err);
 
 // The DVB subtitle streams as SelectStreams chooses them; when teletext
 // pages are taken and no PID is given, a file or language without DVB

@@ -83,8 +83,8 @@ std::vector<SelectedTeletextPage> SelectTeletextPages(const Catalogue& catalogue
         if (!page || SameNumber(candidate.number, *page)) wanted.push_back(candidate);
     if (page && wanted.empty()) wanted = UnlistedPage(catalogue, *page);
     if (wanted.empty())
-        throw CliError(page ? "the file has no teletext stream for page " + TeletextPageText(*page)
-                            : std::string("the file lists no teletext subtitle pages"));
+        throw NoTeletextPages(page ? "the file has no teletext stream for page " + TeletextPageText(*page)
+                                   : std::string("the file lists no teletext subtitle pages"));
     std::vector<SelectedTeletextPage> selected;
     for (const SelectedTeletextPage& candidate : wanted)
         if (language.empty() || SameLanguage(candidate.language, language)) selected.push_back(candidate);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "catalogue.h"
+#include "cli_error.h"
 
 #include <cstdint>
 #include <optional>
@@ -25,6 +26,13 @@ struct SelectedTeletextPage {
     std::string language;  // of the descriptor entry, else of the stream; "" when none
 };
 
+// The file has no teletext stream for the page asked for, or lists no
+// teletext subtitle pages.
+class NoTeletextPages : public CliError {
+public:
+    using CliError::CliError;
+};
+
 // "888": the magazine 1 to 8, then two hexadecimal digits. Throws CliError
 // for anything else.
 TeletextPageNumber ParseTeletextPage(const std::string& text);
@@ -32,8 +40,9 @@ TeletextPageNumber ParseTeletextPage(const std::string& text);
 // The subtitle pages (teletext_type 2 and 5) of the catalogue, each PID and
 // page once, in catalogue order; only `page` when it is given (on every
 // teletext stream when no descriptor lists it), and only those whose
-// language is `language` when that is not empty. Throws CliError when
-// nothing is left; the message lists the file's teletext subtitle pages.
+// language is `language` when that is not empty. Throws NoTeletextPages
+// when the file has none of the pages, CliError when none is left in the
+// language (the message lists the file's teletext subtitle pages).
 std::vector<SelectedTeletextPage> SelectTeletextPages(const Catalogue& catalogue,
                                                       const std::optional<TeletextPageNumber>& page,
                                                       const std::string& language);

@@ -42,6 +42,7 @@ bool ProgramCatalog::IsPendingPmtPid(uint16_t pid) const {
 
 void ProgramCatalog::RoutePacket(const uint8_t* chunk, int32_t packetOffset) {
     const uint16_t pid = PacketPid(chunk + packetOffset);
+    unlisted.TakePacket(chunk + packetOffset, pid, *this);
     if (pid == kSdtPid && !sdtSection.complete) AssembleSection(SectionKind::Sdt, chunk, packetOffset);
     if (!patSection.complete) {
         if (pid == kPatPid) AssembleSection(SectionKind::Pat, chunk, packetOffset);

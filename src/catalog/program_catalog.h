@@ -8,6 +8,7 @@
 
 #include "bytes/byte_reader.h"
 #include "catalog/catalog_records.h"
+#include "catalog/unlisted_probe.h"
 #include "esinfo/video_scan_state.h"
 
 namespace kelvane {
@@ -57,6 +58,8 @@ struct ProgramCatalog : VideoWorkspace {
     SectionBuffer sdtSection;
     SectionBuffer patSection;
     std::vector<PatEntry> patEntries;
+    // Subtitle and teletext PIDs whose PES the scanned chunks carry.
+    UnlistedProbe unlisted;
 
     // Routes the whole packets of one scan chunk (ISO/IEC 13818-1 PSI and
     // analysed elementary streams); sets scanDone when the catalogue is complete.

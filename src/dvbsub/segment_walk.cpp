@@ -45,7 +45,7 @@ DecodeResult SubtitleDecoder::WalkSegments(const uint8_t* data, int32_t length, 
         int32_t available = length - p - kSegmentHeader;
         if (!header.Good() || segmentLength > available) return DecodeResult::NoEndOfDisplaySet;
         const uint8_t* segment = data + p + kSegmentHeader;
-        if (pageId == compositionPageId || pageId == ancillaryPageId) {
+        if (everyPage || pageId == compositionPageId || pageId == ancillaryPageId) {
             switch (segmentType) {
             case kPageComposition: ApplyPageComposition(segment, segmentLength, available, timeOut); break;
             case kRegionComposition: ApplyRegionComposition(segment, segmentLength, available); break;

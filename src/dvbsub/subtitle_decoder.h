@@ -85,6 +85,9 @@ public:
 
     uint8_t pageCleared = 1;
     uint8_t greyscaleOutput = 0;
+    // Segments of every page_id are applied, not only those of the two page
+    // ids given: for a stream that no subtitling descriptor describes.
+    bool everyPage = false;
     PageComposition page{};
     RegionRecord regionSlots[kRegionSlotCount]{};
     RegionStore regionStores[kRegionSlotCount];

@@ -115,6 +115,11 @@ void ClearCompleted(PesAssembler& assembler) {
     assembler.ptsPresent = false;
 }
 
+bool TakeUnfinished(PesAssembler& assembler) {
+    TakeCarried(assembler);
+    return assembler.length > 0 && assembler.length <= PesAssembler::kBufferCapacity;
+}
+
 void ResetAssembler(PesAssembler& assembler) {
     ClearCompleted(assembler);
     assembler.synced = false;

@@ -45,6 +45,11 @@ HRESULT AssemblePacket(PesAssembler& assembler, const uint8_t* packet, ProgramCa
 // Forgets the completed PES packet; the sync state and a carried packet stay.
 void ClearCompleted(PesAssembler& assembler);
 
+// At the end of the stream: the PES packet still being collected, or the
+// carried start of the next one, becomes the completed one, with the bytes
+// that arrived; true when it holds any.
+bool TakeUnfinished(PesAssembler& assembler);
+
 // Back to the state after creation: not synced, nothing collected or carried.
 void ResetAssembler(PesAssembler& assembler);
 

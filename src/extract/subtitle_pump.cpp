@@ -27,8 +27,20 @@ SubtitleChannel* FirstChannelOf(std::vector<SubtitleChannel>& channels, int32_t 
     return nullptr;
 }
 
+// A stream with a subtitling descriptor, or one that no PMT lists whose PES
+// carries DVB subtitles (data_identifier 0x20, subtitle_stream_id 0x00).
 bool Decodable(const SubtitleChannel& channel) {
-    return channel.stream != nullptr && !channel.stream->subtitling.empty();
+    if (channel.stream != nullptr) return !channel.stream->subtitling.empty();
+    const PesAssembler& assembler = *channel.assembler;
+    return assembler.length >= 2 && assembler.buffer[0] == 0x20 && assembler.buffer[1] == 0x00;
+}
+
+// A PID that no PMT lists belongs to no program's timeline: its pages count
+// from its own first time stamp, on its page clock.
+void TakeOwnClockTime(SubtitleChannel& channel) {
+    if (channel.stream == nullptr && channel.timeline == nullptr && channel.decoded.ptsPresent) {
+        channel.decoded.timelineTime = channel.unwrappedPts - channel.timeBase;
+    }
 }
 
 int32_t IndexOf(const std::vector<SubtitleChannel>& channels, const SubtitleChannel& channel) {
@@ -56,9 +68,12 @@ PumpOutcome RefusedForMemory(const PacketSource& source, const SubtitleChannel& 
 
 PumpOutcome DecodeAndDeliver(const PacketSource& source, SubtitleChannel& channel, int32_t index,
                              const SubtitleOutputs& out) {
-    const SubtitlingEntry& entry = channel.stream->subtitling.front();
     PesAssembler& assembler = *channel.assembler;
     SubtitleDecoder& decoder = *channel.decoder;
+    // Without a subtitling descriptor every page_id is decoded, as libavcodec
+    // does when it is given no page ids.
+    decoder.everyPage = channel.stream == nullptr;
+    const SubtitlingEntry entry = decoder.everyPage ? SubtitlingEntry{} : channel.stream->subtitling.front();
     const DecodeResult result = decoder.DecodePesData(assembler.buffer, assembler.length, entry.compositionPageId,
                                                       entry.ancillaryPageId, out.pageTimeOut);
     if (decoder.pageUnavailable) {
@@ -74,6 +89,7 @@ PumpOutcome DecodeAndDeliver(const PacketSource& source, SubtitleChannel& channe
     TakeDecodedTiming(channel);
     if (result != DecodeResult::NotSubtitleData) {
         *out.timeMs = TakePageTime(channel);
+        TakeOwnClockTime(channel);
     }
     *out.pid = static_cast<uint32_t>(channel.pid);
     *out.progress = Progress(source);
@@ -95,6 +111,7 @@ void DeliverTeletextPage(const PacketSource& source, SubtitleChannel& channel, i
         decoded.timelineTime = channel.timeline->TimeOf(channel.pid, decoded.pts);
     }
     *out.timeMs = TakePageTimeAt(channel, page.hasPts, page.pts);
+    TakeOwnClockTime(channel);
     *out.pageTimeOut = 0;
     *out.pageCleared = page.rowCount == 0 ? 1 : 0;
     *out.bitmap = nullptr;
@@ -119,19 +136,23 @@ bool DeliverWaitingTeletext(const PacketSource& source, std::vector<SubtitleChan
     return false;
 }
 
-// At the end of the file every page in transmission ends.
-PumpOutcome FinishTeletext(const PacketSource& source, std::vector<SubtitleChannel>& channels,
-                           const SubtitleOutputs& out) {
-    for (SubtitleChannel& channel : channels) {
-        if (channel.teletext) channel.teletext->FinishPages();
-    }
-    return DeliverWaitingTeletext(source, channels, out) ? PumpOutcome::EndOfDisplaySet : PumpOutcome::EndOfFile;
-}
-
 void DecodeTeletext(SubtitleChannel& channel) {
     PesAssembler& assembler = *channel.assembler;
     channel.teletext->DecodePesData(assembler.buffer, assembler.length, assembler.ptsPresent, assembler.pts);
     ClearCompleted(assembler);
+}
+
+// At the end of the file the packets of a PES packet that the file cuts
+// short are decoded as they came, as a receiver shows them, and every page
+// in transmission ends.
+PumpOutcome FinishTeletext(const PacketSource& source, std::vector<SubtitleChannel>& channels,
+                           const SubtitleOutputs& out) {
+    for (SubtitleChannel& channel : channels) {
+        if (!channel.teletext) continue;
+        if (channel.assembler != nullptr && TakeUnfinished(*channel.assembler)) DecodeTeletext(channel);
+        channel.teletext->FinishPages();
+    }
+    return DeliverWaitingTeletext(source, channels, out) ? PumpOutcome::EndOfDisplaySet : PumpOutcome::EndOfFile;
 }
 
 // Reads the 188 bytes of the packet at readPosition and moves readPosition

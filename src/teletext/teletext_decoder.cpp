@@ -8,6 +8,9 @@ namespace kelvane {
 
 namespace {
 
+// Period of the 33-bit PES time stamps (ISO/IEC 13818-1 2.4.3.7).
+constexpr int64_t kPtsModulus = int64_t{1} << 33;
+
 bool SameText(const TeletextPage& a, const TeletextPage& b) {
     if (a.rowCount != b.rowCount) return false;
     for (int32_t i = 0; i < a.rowCount; ++i) {
@@ -72,6 +75,25 @@ void TeletextDecoder::EndTransmission(uint8_t magazine) {
 
 void TeletextDecoder::FinishPages() {
     for (uint8_t magazine = 0; magazine < 8; ++magazine) EndTransmission(magazine);
+    finishing_ = true;
+}
+
+// A page that still shows text at the end of the stream is cleared at the
+// last time stamp the stream carried, when that lies after the page's own
+// (less than 2^32 ticks ahead, across the 33-bit wrap).
+const TeletextPage* TeletextDecoder::TakeEndOfShownPage() {
+    if (!finishing_ || !pesHasPts_) return nullptr;
+    for (int32_t i = 0; i < slotCount_; ++i) {
+        TeletextPage& shown = slots_[i].shown;
+        if (shown.rowCount == 0 || !shown.hasPts) continue;
+        const int64_t ahead = (pesPts_ - shown.pts) & (kPtsModulus - 1);
+        if (ahead == 0 || ahead >= kPtsModulus / 2) continue;
+        shown.rowCount = 0;
+        shown.pts = pesPts_;
+        return &shown;
+    }
+    finishing_ = false;
+    return nullptr;
 }
 
 const TeletextPage* TeletextDecoder::TakeCompletedPage() {
@@ -84,7 +106,7 @@ const TeletextPage* TeletextDecoder::TakeCompletedPage() {
         slot.shown = slot.ended;
         if (changed) return &slot.shown;
     }
-    return nullptr;
+    return TakeEndOfShownPage();
 }
 
 void TeletextDecoder::Reset() {
@@ -96,6 +118,9 @@ void TeletextDecoder::Reset() {
     std::fill(std::begin(magazineDesignation_), std::end(magazineDesignation_), int16_t{-1});
     queueStart_ = 0;
     queueLength_ = 0;
+    pesHasPts_ = false;
+    pesPts_ = 0;
+    finishing_ = false;
 }
 
 }  // namespace kelvane

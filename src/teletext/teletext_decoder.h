@@ -34,7 +34,10 @@ public:
     // first); pts is the PES packet's time stamp when hasPts.
     void DecodePesData(const uint8_t* data, int32_t length, bool hasPts, int64_t pts);
 
-    // Ends the transmission of every page, as at the end of the stream.
+    // Ends the transmission of every page, as at the end of the stream; a
+    // page still shown then ends too, at the time of the last PES packet
+    // decoded, when that lies after the page's own (TakeCompletedPage hands
+    // it out cleared, after the pages that ended).
     void FinishPages();
 
     // The next page whose transmission ended since the last call and whose
@@ -72,6 +75,7 @@ private:
     void ApplyDesignation(uint8_t magazine, int packetNumber, const uint8_t* packet);
     CharacterSet SetOfPage(const PageSlot& slot) const;
     void EndTransmission(uint8_t magazine);
+    const TeletextPage* TakeEndOfShownPage();
     void ComposePage(PageSlot& slot);
     int32_t FindSlot(uint8_t magazine, uint8_t pageNumber) const;
 
@@ -87,9 +91,11 @@ private:
     int32_t queue_[kMaxTeletextPages] = {};
     int32_t queueStart_ = 0;
     int32_t queueLength_ = 0;
-    // Time stamp of the PES packet being decoded.
+    // Time stamp of the PES packet being decoded, or decoded last.
     bool pesHasPts_ = false;
     int64_t pesPts_ = 0;
+    // FinishPages was called: the pages still shown end at pesPts_.
+    bool finishing_ = false;
 };
 
 }  // namespace kelvane

@@ -38,11 +38,12 @@ struct Delivered {
     std::vector<int32_t> colours;
 };
 
-// Every page up to the end of the file (time-outs passed over).
-std::vector<Delivered> ReadAll(IKelvane2* kelvane2) {
+// Every page up to the end of the file, or the first limit pages
+// (time-outs passed over).
+std::vector<Delivered> ReadAll(IKelvane2* kelvane2, size_t limit = 100000) {
     IKelvane* kelvane = kelvane2;
     std::vector<Delivered> pages;
-    for (int calls = 0; calls < 10000; ++calls) {
+    for (int calls = 0; calls < 10000 && pages.size() < limit; ++calls) {
         Delivered d{};
         uint8_t timeOut = 0;
         uint32_t* bitmap = nullptr;
@@ -212,7 +213,7 @@ TEST_F(MixedPages, DeliveredInTurnWithDvbPagesOnOneTimeline) {
     ASSERT_EQ(kelvane2->AddTeletextPage(kTeletextPid, 1, 0x50), S_OK);
 
     const std::vector<Delivered> pages = ReadAll(kelvane2);
-    ASSERT_EQ(pages.size(), 2u);
+    ASSERT_EQ(pages.size(), 3u);
     EXPECT_EQ(pages[0].pid, kDvbPid);
     EXPECT_TRUE(pages[0].bitmap);
     EXPECT_FALSE(pages[0].teletext);
@@ -229,6 +230,14 @@ TEST_F(MixedPages, DeliveredInTurnWithDvbPagesOnOneTimeline) {
     EXPECT_EQ(pages[1].text, "\u015Awiat  b\u0141");
     EXPECT_EQ(pages[1].rowNumbers, std::vector<int32_t>{22});
     EXPECT_EQ(pages[1].colours, std::vector<int32_t>{7});
+    // Still shown at the end of the file: it ends at the last PES of its
+    // stream, the filling header at 2 s.
+    EXPECT_EQ(pages[2].pid, kTeletextPid);
+    ASSERT_TRUE(pages[2].teletext);
+    EXPECT_EQ(pages[2].page.rowCount, 0);
+    EXPECT_EQ(pages[2].cleared, 1u);
+    EXPECT_EQ(pages[2].timeMs, 1000);
+    EXPECT_EQ(pages[2].info.timelineTime, 90000);
 }
 
 TEST_F(MixedPages, RefusalsOfTheTeletextSlots) {
@@ -261,7 +270,7 @@ TEST_F(MixedPages, RefusalsOfTheTeletextSlots) {
     EXPECT_EQ(kelvane2->GetTeletextRow(0, &row, text, sizeof text), E_FAIL);
     EXPECT_EQ(kelvane2->GetTeletextRow(0, nullptr, text, sizeof text), E_POINTER);
 
-    const std::vector<Delivered> pages = ReadAll(kelvane2);  // ends after the teletext page
+    const std::vector<Delivered> pages = ReadAll(kelvane2, 2);  // the DVB page, then the teletext page
     ASSERT_EQ(pages.size(), 2u);
     ASSERT_EQ(kelvane2->GetTeletextPage(&page), S_OK);
     EXPECT_EQ(page.pid, kTeletextPid);

@@ -194,9 +194,9 @@ TEST_F(SubtitlePumpTest, ABufferRefusedForMemoryNamesItsPid) {
 TEST_F(SubtitlePumpTest, PesPacketsThatCannotBeDecodedAreSkippedAndCleared) {
     TsWriter ts;
     WritePes(ts, 0x104, Bytes(300, 0x20), kBase);  // no subtitling descriptor
-    WritePes(ts, 0x1FE, Bytes(300, 0x20), kBase);  // not in the catalogue
+    WritePes(ts, 0x1FE, Bytes(300, 0x20), kBase);  // not in the catalogue, not subtitle_stream_id 0
     WritePes(ts, 0x104, EndOfDisplaySet(), kBase);
-    WritePes(ts, 0x1FE, EndOfDisplaySet(), kBase);
+    WritePes(ts, 0x1FE, Bytes{0x10, 0x02, 0x2C}, kBase);  // not in the catalogue, teletext
     WritePes(ts, kPid, EndOfDisplaySet(), kBase + 90);
     Open(ts);
     Register(0x104);
@@ -205,6 +205,23 @@ TEST_F(SubtitlePumpTest, PesPacketsThatCannotBeDecodedAreSkippedAndCleared) {
     ExpectSequence({{O::EndOfDisplaySet, 1, 0xEE}});
     for (int i : {0, 1}) {
         EXPECT_EQ(channels[i].assembler->length, 0);
+    }
+}
+
+// A PID that no PMT lists is decoded when its PES carry DVB subtitles, with
+// the segments of every page_id; its times count from its first page.
+TEST_F(SubtitlePumpTest, UnlistedPidCarryingDvbSubtitlesIsDecodedWithEveryPageId) {
+    TsWriter ts;
+    WritePes(ts, 0x1FE, EndOfDisplaySet(7), kBase + 900);
+    WritePes(ts, 0x1FE, EndOfDisplaySet(0x152), kBase + 1800);
+    Open(ts);
+    Register(0x1FE);
+    for (const int32_t timeMs : {0, 10}) {
+        Outputs out;
+        ASSERT_EQ(Next(out), O::EndOfDisplaySet);
+        EXPECT_EQ(out.pid, 0x1FEu);
+        EXPECT_EQ(out.timeMs, timeMs);
+        EXPECT_EQ(channels[0].decoded.timelineTime, timeMs * 90);
     }
 }
 

@@ -1,0 +1,175 @@
+// Recordings without PAT and PMT, as PVRs and cutting tools leave them: the
+// fixture streams with PID 0 and their PMT PID dropped give, through the
+// public header, the pages of the whole file; and a teletext recording cut
+// right after a page's rows still gives that page.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "e2e/library_host.h"
+#include "support/srt_file.h"
+#include "support/ts_reader.h"
+#include "support/ts_writer.h"
+
+namespace kelvane::test {
+namespace {
+
+std::string Fixture(const std::string& name) { return std::string(KELVANE_FIXTURES_DIR) + "/" + name; }
+
+// The 188-byte packets of the file but those of the PIDs dropped.
+std::vector<uint8_t> WithoutPids(const std::vector<uint8_t>& image, const std::vector<uint16_t>& dropped) {
+    std::vector<uint8_t> kept;
+    for (size_t at = 0; at + 188 <= image.size(); at += 188) {
+        const uint16_t pid = static_cast<uint16_t>(((image[at + 1] & 0x1F) << 8) | image[at + 2]);
+        bool drop = false;
+        for (const uint16_t d : dropped) drop = drop || d == pid;
+        if (!drop)
+            kept.insert(kept.end(), image.begin() + static_cast<long>(at), image.begin() + static_cast<long>(at) + 188);
+    }
+    return kept;
+}
+
+// One delivered page as a host keeps it.
+struct Page {
+    HRESULT result;
+    uint32_t pid;
+    int32_t timeMs;
+    int64_t timelineTime;
+    uint32_t cleared;
+    std::vector<uint32_t> pixels;  // DVB: the page bitmap
+    std::string text;              // teletext: the rows joined by line feeds
+};
+
+IKelvane2* Query(IKelvane* kelvane) {
+    void* out = nullptr;
+    return kelvane->QueryInterface(IID_IKelvane2, &out) == S_OK ? static_cast<IKelvane2*>(out) : nullptr;
+}
+
+// Opens and scans the image, registers through register_ and reads every page.
+template <typename Register>
+std::vector<Page> ReadPages(const std::vector<uint8_t>& image, Register&& register_) {
+    std::vector<Page> pages;
+    TempTsFile file(image);
+    LibraryHost host;
+    EXPECT_TRUE(host.Loaded());
+    IKelvane* kelvane = host.NewObject();
+    if (kelvane == nullptr) return pages;
+    IKelvane2* kelvane2 = Query(kelvane);
+    EXPECT_EQ(kelvane->OpenFile(file.widePath().c_str()), S_OK);
+    kelvane->ScanFile();
+    register_(kelvane, kelvane2);
+    for (int calls = 0; calls < 100000; ++calls) {
+        Page page{};
+        uint8_t timeOut = 0;
+        uint32_t* bitmap = nullptr;
+        int32_t width = 0, height = 0, progress = 0;
+        page.result = kelvane->GetNextSubtitle(&page.pid, nullptr, nullptr, &page.timeMs, &timeOut, &page.cleared,
+                                               &bitmap, &width, &height, &progress);
+        if (page.result == E_TIME_BUDGET_EXCEEDED) continue;
+        if (FAILED(page.result)) break;
+        KelvanePageInfo info{};
+        EXPECT_EQ(kelvane2->GetPageInfo(&info), S_OK);
+        page.timelineTime = info.timelineTime;
+        if (bitmap != nullptr) page.pixels.assign(bitmap, bitmap + static_cast<size_t>(width) * height);
+        KelvaneTeletextPage teletext{};
+        if (kelvane2->GetTeletextPage(&teletext) == S_OK) {
+            for (int32_t r = 0; r < teletext.rowCount; ++r) {
+                KelvaneTeletextRow row{};
+                uint8_t text[KELVANE_TELETEXT_ROW_TEXT_CAPACITY];
+                EXPECT_EQ(kelvane2->GetTeletextRow(r, &row, text, sizeof text), S_OK);
+                page.text += (r ? "\n" : "") + std::string(reinterpret_cast<const char*>(text), row.textLength);
+            }
+        }
+        pages.push_back(page);
+    }
+    kelvane2->Release();
+    EXPECT_EQ(kelvane->Release(), 0u);
+    return pages;
+}
+
+// Without a PMT the pages are those of the whole file; their times count
+// from the stream's own first page instead of the program's start.
+void ExpectSamePages(const std::vector<Page>& whole, const std::vector<Page>& unlisted) {
+    ASSERT_EQ(unlisted.size(), whole.size());
+    ASSERT_FALSE(whole.empty());
+    for (size_t i = 0; i < whole.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(unlisted[i].result, whole[i].result);
+        EXPECT_EQ(unlisted[i].pid, whole[i].pid);
+        EXPECT_EQ(unlisted[i].cleared, whole[i].cleared);
+        EXPECT_EQ(unlisted[i].pixels, whole[i].pixels);
+        EXPECT_EQ(unlisted[i].text, whole[i].text);
+        EXPECT_EQ(unlisted[i].timeMs - unlisted[0].timeMs, whole[i].timeMs - whole[0].timeMs);
+        EXPECT_EQ(unlisted[i].timelineTime - unlisted[0].timelineTime, whole[i].timelineTime - whole[0].timelineTime);
+    }
+    EXPECT_EQ(unlisted[0].timeMs, 0);
+    EXPECT_EQ(unlisted[0].timelineTime, 0);
+}
+
+TEST(UnlistedStreams, DvbSubtitlePidWithoutPatAndPmtGivesThePagesOfTheWholeFile) {
+    struct Case {
+        const char* file;
+        uint16_t pmtPid;
+        uint16_t pid;
+    };
+    const Case cases[] = {
+        {"h264_mp2_ac3_dvbsub.ts", 0x1000, 0x103},
+        {"mpeg2_ac3desc_2subs.ts", 0x1000, 0x102},
+        {"mpeg2_ac3desc_2subs.ts", 0x1000, 0x103},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.pid));
+        const std::vector<uint8_t> image = ReadFileBytes(Fixture(c.file));
+        ASSERT_FALSE(image.empty());
+        auto add = [&](IKelvane* kelvane, IKelvane2*) { EXPECT_EQ(kelvane->AddSubtitleStream(c.pid, 0, 0), S_OK); };
+        ExpectSamePages(ReadPages(image, add), ReadPages(WithoutPids(image, {0x0000, c.pmtPid}), add));
+    }
+}
+
+TEST(UnlistedStreams, TeletextPidWithoutPatAndPmtGivesTheCuesOfTheWholeFile) {
+    for (const char* name : {"ttx_eng_888", "ttx_fra_888"}) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> image = ReadFileBytes(Fixture(std::string("teletext/") + name + ".ts"));
+        ASSERT_FALSE(image.empty());
+        auto add = [](IKelvane*, IKelvane2* kelvane2) { EXPECT_EQ(kelvane2->AddTeletextPage(0x101, 0, 0x88), S_OK); };
+        const std::vector<Page> whole = ReadPages(image, add);
+        const std::vector<Page> unlisted = ReadPages(WithoutPids(image, {0x0000, 0x0100}), add);
+        ExpectSamePages(whole, unlisted);
+        // The whole file's timeline starts at the teletext stream's first PTS too.
+        for (size_t i = 0; i < whole.size() && i < unlisted.size(); ++i) {
+            EXPECT_EQ(unlisted[i].timelineTime, whole[i].timelineTime);
+        }
+    }
+}
+
+// The PES packet of cue 13 of ttx_eng_888 begins at packet 1082: its first
+// transport packet holds the page header and both rows, the second the
+// header of page 8FF that ends the page's transmission. A file cut between
+// them ends inside that PES packet; the page is still delivered, and as the
+// last PES packet is its own, it ends where the host's own rule ends it.
+TEST(UnlistedStreams, TeletextPageCutRightAfterItsRowsComesOut) {
+    const std::string base = Fixture("teletext/ttx_eng_888");
+    const std::vector<SrtFileCue> truth = ReadSrtFile(base + ".srt");
+    ASSERT_GE(truth.size(), 13u);
+    std::vector<uint8_t> image = ReadFileBytes(base + ".ts");
+    ASSERT_GT(image.size(), 1083u * 188);
+    image.resize(1083 * 188);
+    ASSERT_EQ(image[1082 * 188 + 1] & 0x40, 0x40);  // a PES start
+    for (const bool withPsi : {true, false}) {
+        SCOPED_TRACE(withPsi ? "with PSI" : "without PAT and PMT");
+        const std::vector<Page> pages = ReadPages(
+            withPsi ? image : WithoutPids(image, {0x0000, 0x0100}),
+            [](IKelvane*, IKelvane2* kelvane2) { EXPECT_EQ(kelvane2->AddTeletextPage(0x101, 0, 0x88), S_OK); });
+        ASSERT_FALSE(pages.empty());
+        const Page& last = pages.back();
+        EXPECT_EQ(last.text, truth[12].text);
+        EXPECT_EQ(last.cleared, 0u);
+        EXPECT_LE(std::llabs(last.timeMs - truth[12].startMs), 1000);
+    }
+}
+
+}  // namespace
+}  // namespace kelvane::test

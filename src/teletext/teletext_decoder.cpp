@@ -84,7 +84,7 @@ void TeletextDecoder::FinishPages() {
 const TeletextPage* TeletextDecoder::TakeEndOfShownPage() {
     if (!finishing_ || !pesHasPts_) return nullptr;
     for (int32_t i = 0; i < slotCount_; ++i) {
-        TeletextPage& shown = slots_[i].shown;
+        TeletextPage& shown = slots_[i]->shown;
         if (shown.rowCount == 0 || !shown.hasPts) continue;
         const int64_t ahead = (pesPts_ - shown.pts) & (kPtsModulus - 1);
         if (ahead == 0 || ahead >= kPtsModulus / 2) continue;

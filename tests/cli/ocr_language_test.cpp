@@ -40,5 +40,21 @@ TEST(RowText, BarsAreReadAsTheLettersTheyStandFor) {
     EXPECT_EQ(RowText("Où étiez-vous ?"), "Où étiez-vous ?");
 }
 
+TEST(RowText, AnLInsideALowercaseWordIsLowercase) {
+    struct Case {
+        const char* read;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"heLlo, I'm reaLLy tired", "hello, I'm really tired"},
+        {"Il faut qu'on parLe", "Il faut qu'on parle"},
+        {"éLan réeLle", "élan réelle"},
+        {"Lake, LONDON, L'été, A.L.", "Lake, LONDON, L'été, A.L."},
+        {"McLean and MacLeod", "McLean and MacLeod"},
+        {"caLM", "caLM"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RowText(c.read), c.text) << c.read;
+}
+
 }  // namespace
 }  // namespace kelvane::cli

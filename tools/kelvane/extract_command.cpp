@@ -15,6 +15,7 @@
 #include "teletext/teletext_outputs.h"
 #include "text/count_text.h"
 #include "ocr/text_output.h"
+#include "ocr/usable_cpus.h"
 #include "writers/cue_writer.h"
 #include "writers/writer_registry.h"
 
@@ -58,11 +59,11 @@ std::vector<std::string> FixedOutputNames(const std::vector<SelectedStream>& str
 // The reading of the pages' text when a text format is written; loads the
 // languages' data, so that missing data stops the run before it starts.
 std::shared_ptr<TextOutput> MakeTextOutput(const ExtractOptions& options, const std::vector<SelectedStream>& streams,
-                                           ProgressBar& progress) {
+                                           ProgressBar& progress, FILE* err) {
     if (TextFormats(options).empty()) return nullptr;
     std::vector<std::string> languages;
     for (const SelectedStream& stream : streams) languages.push_back(stream.language);
-    unsigned workers = options.ocr.workers > 0 ? options.ocr.workers : DefaultOcrWorkers();
+    unsigned workers = OcrWorkerCount(options.ocr.workers, UsableCpus(), err);
     return std::make_shared<TextOutput>(StreamOcrLanguages(options.ocr, languages), workers,
                                         ParseLiveCues(options.ocr.liveCues), [&progress](size_t done, size_t total) {
                                             progress.Update(
@@ -169,7 +170,7 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
 
     const TimeOrigin origin = ChooseOrigin(options);
     ProgressBar progress(err, !options.quiet && isatty(fileno(err)) != 0);
-    std::shared_ptr<TextOutput> text = MakeTextOutput(options, streams, progress);
+    std::shared_ptr<TextOutput> text = MakeTextOutput(options, streams, progress, err);
     const bool sheet = WritesPng(options) || !teletextPages.empty();
     std::vector<std::string> names = FixedOutputNames(streams, sheet, TextFormats(options));
     for (const std::string& name : TeletextOutputNames(teletextPages)) names.push_back(name);

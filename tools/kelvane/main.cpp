@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     extractCommand
         ->add_option("-j,--jobs", extract.ocr.workers,
                      "Pages read by OCR at once, each by its own Tesseract; default "
-                     "the number of cores")
+                     "the CPUs the process may use")
         ->check(CLI::Range(1u, 1024u));
     extractCommand
         ->add_option("--live-cues", extract.ocr.liveCues,

@@ -13,21 +13,14 @@ size_t PageBytes(const PageCutout& page) { return page.pixels.size() * sizeof(ui
 
 }  // namespace
 
-unsigned DefaultOcrWorkers() {
-    unsigned cores = std::thread::hardware_concurrency();
-    return cores > 0 ? cores : 1;
-}
-
 RecognitionPool::RecognitionPool(const std::vector<std::string>& languageSets, unsigned workers)
-    : languageSets_(languageSets), queueLimit_(kQueuedPerWorker * (workers > 0 ? workers : 1)) {
-    workers_.emplace_back(&RecognitionPool::Work, this, LoadReaders());
-    for (unsigned i = 1; i < workers; ++i) workers_.emplace_back(&RecognitionPool::Work, this, Readers());
-}
-
-RecognitionPool::Readers RecognitionPool::LoadReaders() const {
-    Readers readers;
-    for (const std::string& languages : languageSets_) readers.push_back(std::make_unique<PageReader>(languages));
-    return readers;
+    : languageSets_(languageSets),
+      maxWorkers_(workers > 0 ? workers : 1),
+      queueLimit_(kQueuedPerWorker * maxWorkers_),
+      freeReaders_(languageSets.size()),
+      readersLoaded_(languageSets.size(), 1) {
+    for (size_t set = 0; set < languageSets_.size(); ++set)
+        freeReaders_[set].push_back(std::make_unique<PageReader>(languageSets_[set]));
 }
 
 RecognitionPool::~RecognitionPool() {
@@ -40,39 +33,53 @@ RecognitionPool::~RecognitionPool() {
     for (std::thread& worker : workers_) worker.join();
 }
 
-void RecognitionPool::Work(Readers readers) {
-    try {
-        if (readers.empty()) readers = LoadReaders();
-    } catch (...) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!failure_) failure_ = std::current_exception();
-        changed_.notify_all();
-        return;
+// A free instance of the set, or a new one loaded outside the lock.
+std::unique_ptr<PageReader> RecognitionPool::TakeReader(std::unique_lock<std::mutex>& lock, size_t languageSet) {
+    std::vector<std::unique_ptr<PageReader>>& free = freeReaders_.at(languageSet);
+    if (!free.empty()) {
+        std::unique_ptr<PageReader> reader = std::move(free.back());
+        free.pop_back();
+        return reader;
     }
+    ++readersLoaded_[languageSet];
+    lock.unlock();
+    std::unique_ptr<PageReader> reader;
+    try {
+        reader = std::make_unique<PageReader>(languageSets_[languageSet]);
+    } catch (...) {
+        lock.lock();
+        throw;
+    }
+    lock.lock();
+    return reader;
+}
+
+void RecognitionPool::Work() {
+    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        Job job;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [&] { return closing_ || !queue_.empty(); });
-            if (queue_.empty()) return;
-            job = std::move(queue_.front());
-            queue_.pop_front();
-            queuedBytes_ -= PageBytes(job.page);
-        }
+        ++idleWorkers_;
+        changed_.wait(lock, [&] { return closing_ || !queue_.empty(); });
+        --idleWorkers_;
+        if (queue_.empty()) return;
+        Job job = std::move(queue_.front());
+        queue_.pop_front();
+        queuedBytes_ -= PageBytes(job.page);
         changed_.notify_all();
         RecognisedPage page;
         std::exception_ptr failure;
+        std::unique_ptr<PageReader> reader;
         try {
-            page = readers.at(job.languageSet)->Read(job.page);
+            reader = TakeReader(lock, job.languageSet);
+            lock.unlock();
+            page = reader->Read(job.page);
         } catch (...) {
             failure = std::current_exception();
         }
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (failure && !failure_) failure_ = failure;
-            results_[job.number] = std::move(page);
-            ++done_;
-        }
+        if (!lock.owns_lock()) lock.lock();
+        if (reader) freeReaders_[job.languageSet].push_back(std::move(reader));
+        if (failure && !failure_) failure_ = failure;
+        results_[job.number] = std::move(page);
+        ++done_;
         changed_.notify_all();
     }
 }
@@ -91,6 +98,8 @@ void RecognitionPool::Submit(PageCutout page, size_t languageSet) {
     queuedBytes_ += bytes;
     results_.emplace_back();
     queue_.push_back({submitted_++, languageSet, std::move(page)});
+    if (queue_.size() > idleWorkers_ && workers_.size() < maxWorkers_)
+        workers_.emplace_back(&RecognitionPool::Work, this);
     lock.unlock();
     changed_.notify_all();
 }
@@ -109,6 +118,16 @@ std::vector<RecognisedPage> RecognitionPool::Finish(const std::function<void(siz
         }
         if (done_ == submitted_) return std::move(results_);
     }
+}
+
+size_t RecognitionPool::WorkersStarted() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return workers_.size();
+}
+
+size_t RecognitionPool::ReadersLoaded(size_t languageSet) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return readersLoaded_.at(languageSet);
 }
 
 }  // namespace kelvane::cli

@@ -1,7 +1,9 @@
-// Pages read in parallel: a fixed set of workers, each with its own
-// Tesseract instances (one per language set), take pages from a bounded
-// queue (at most four pages a worker, at most 64 MiB of pixels), so the
-// pages that wait in memory stay few however long the recording.
+// Pages read in parallel: workers start as pages wait for them, up to a
+// limit, and take pages from a bounded queue (at most four pages a worker,
+// at most 64 MiB of pixels), so the pages that wait in memory stay few
+// however long the recording. Each Tesseract instance reads one language
+// set and is made when a page in that set finds none free, so a worker
+// loads only the languages of the pages it reads.
 #pragma once
 
 #include "ocr/page_cutout.h"
@@ -23,17 +25,18 @@ namespace kelvane::cli {
 class RecognitionPool {
 public:
     // `languageSets`: Tesseract language names joined by '+', one entry per
-    // set that pages will be read in. The first worker loads them on the
-    // calling thread, so that missing language data throws CliError here.
-    // `workers` is at least 1.
+    // set that pages will be read in. One instance of each is loaded on the
+    // calling thread, so that missing language data throws CliError here;
+    // the workers use them first. `workers`: at most this many (at least 1).
     RecognitionPool(const std::vector<std::string>& languageSets, unsigned workers);
     ~RecognitionPool();
     RecognitionPool(const RecognitionPool&) = delete;
     RecognitionPool& operator=(const RecognitionPool&) = delete;
 
     // Queues a page to be read in `languageSet` (one of the constructor's);
-    // its result is the `Submit` call's number, counting from 0. Waits while
-    // the queue is full. Rethrows a worker's failure.
+    // its result is the `Submit` call's number, counting from 0. Starts a
+    // worker when none is free and the limit allows; waits while the queue
+    // is full. Rethrows a worker's failure.
     void Submit(PageCutout page, size_t languageSet);
 
     // Waits for every page queued, calling `pagesDone` with the count of
@@ -41,19 +44,23 @@ public:
     // Rethrows a worker's failure.
     std::vector<RecognisedPage> Finish(const std::function<void(size_t)>& pagesDone);
 
+    // The workers started so far, and the Tesseract instances of a set.
+    size_t WorkersStarted();
+    size_t ReadersLoaded(size_t languageSet);
+
 private:
     struct Job {
         size_t number;
         size_t languageSet;
         PageCutout page;
     };
-    using Readers = std::vector<std::unique_ptr<PageReader>>;
 
-    Readers LoadReaders() const;
-    void Work(Readers readers);
+    void Work();
+    std::unique_ptr<PageReader> TakeReader(std::unique_lock<std::mutex>& lock, size_t languageSet);
     void RethrowFailure();
 
     std::vector<std::string> languageSets_;
+    unsigned maxWorkers_;
     size_t queueLimit_;
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -62,12 +69,12 @@ private:
     std::vector<RecognisedPage> results_;
     size_t submitted_ = 0;
     size_t done_ = 0;
+    size_t idleWorkers_ = 0;
     bool closing_ = false;
     std::exception_ptr failure_;
+    std::vector<std::vector<std::unique_ptr<PageReader>>> freeReaders_;  // per set
+    std::vector<size_t> readersLoaded_;                                  // per set
     std::vector<std::thread> workers_;
 };
-
-// The default worker count: the machine's cores, at least 1.
-unsigned DefaultOcrWorkers();
 
 }  // namespace kelvane::cli

@@ -6,8 +6,8 @@ namespace kelvane {
 
 static_assert(sizeof(GUID) == 16, "GUID must be 16 bytes");
 
-ULONG KELVANE_STDCALL SharedAddRef(ComHeader* self) {
-    return static_cast<ULONG>(InterlockedIncrementCount(&self->refCount));
-}
+int32_t AddReference(ComHeader& header) { return InterlockedIncrementCount(&header.refCount); }
+
+int32_t DropReference(ComHeader& header) { return InterlockedDecrementCount(&header.refCount); }
 
 }  // namespace kelvane

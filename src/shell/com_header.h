@@ -9,18 +9,17 @@
 
 namespace kelvane {
 
-// The method-table pointer, then the reference count: the layout that the
-// one shared AddRef relies on. Both CKelvaneFactory and CKelvaneObj derive
-// from it and start with it.
+// The method-table pointer, then the reference count. Both CKelvaneFactory
+// and CKelvaneObj derive from it and start with it; each has an AddRef and
+// a Release of its own, of its method table's slot type, that count here.
 struct ComHeader {
     const void* lpVtbl = nullptr;
     volatile int32_t refCount = 0;
 };
 
-// AddRef of both classes: interlocked increment of the count, returns the
-// new value. Each method table holds this one function, cast to its slot's
-// type (the argument is in every case the object's address).
-ULONG KELVANE_STDCALL SharedAddRef(ComHeader* self);
+// Interlocked increment and decrement of the count; the new value.
+int32_t AddReference(ComHeader& header);
+int32_t DropReference(ComHeader& header);
 
 // GUIDs are equal when all 16 bytes are.
 inline bool SameGuid(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }

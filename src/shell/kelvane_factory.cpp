@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "platform/atomic_count.h"
 #include "shell/kelvane_obj.h"
 #include "shell/module_lock.h"
 
@@ -10,28 +9,33 @@ namespace kelvane {
 
 namespace {
 
-HRESULT KELVANE_STDCALL FactoryQueryInterface(CKelvaneFactory* self, const IID* riid, void** ppv) {
+HRESULT KELVANE_STDCALL FactoryQueryInterface(KelvaneClassFactory* self, const IID* riid, void** ppv) {
     if (ppv == nullptr) {
         return E_POINTER;
     }
     if (riid != nullptr && (SameGuid(*riid, IID_IUnknown) || SameGuid(*riid, IID_IClassFactory))) {
         *ppv = self;
-        static_cast<const CKelvaneFactoryVtbl*>(self->lpVtbl)->AddRef(self);
+        self->lpVtbl->AddRef(self);
         return S_OK;
     }
     *ppv = nullptr;
     return E_NOINTERFACE;
 }
 
-ULONG KELVANE_STDCALL FactoryRelease(CKelvaneFactory* self) {
-    const int32_t count = InterlockedDecrementCount(&self->refCount);
+ULONG KELVANE_STDCALL FactoryAddRef(KelvaneClassFactory* self) {
+    return static_cast<ULONG>(AddReference(*CKelvaneFactory::From(self)));
+}
+
+ULONG KELVANE_STDCALL FactoryRelease(KelvaneClassFactory* self) {
+    CKelvaneFactory* factory = CKelvaneFactory::From(self);
+    const int32_t count = DropReference(*factory);
     if (count == 0) {
-        delete self;
+        delete factory;
     }
     return static_cast<ULONG>(count);
 }
 
-HRESULT KELVANE_STDCALL FactoryCreateInstance(CKelvaneFactory*, void* outer, const IID* riid, void** ppv) {
+HRESULT KELVANE_STDCALL FactoryCreateInstance(KelvaneClassFactory*, void* outer, const IID* riid, void** ppv) {
     if (ppv == nullptr) {
         return E_POINTER;
     }
@@ -41,12 +45,10 @@ HRESULT KELVANE_STDCALL FactoryCreateInstance(CKelvaneFactory*, void* outer, con
     return CreateKelvaneObject(riid, ppv);
 }
 
-HRESULT KELVANE_STDCALL FactoryLockServer(CKelvaneFactory*, BOOL) { return E_NOTIMPL; }
+HRESULT KELVANE_STDCALL FactoryLockServer(KelvaneClassFactory*, BOOL) { return E_NOTIMPL; }
 
-const CKelvaneFactoryVtbl factoryMethods = {
-    FactoryQueryInterface, reinterpret_cast<ULONG(KELVANE_STDCALL*)(CKelvaneFactory*)>(&SharedAddRef),
-    FactoryRelease,        FactoryCreateInstance,
-    FactoryLockServer,
+const KelvaneClassFactoryVtbl factoryMethods = {
+    FactoryQueryInterface, FactoryAddRef, FactoryRelease, FactoryCreateInstance, FactoryLockServer,
 };
 
 }  // namespace
@@ -69,7 +71,7 @@ HRESULT GetKelvaneClassObject(const CLSID* rclsid, const IID* riid, void** ppv) 
     if (factory == nullptr) {
         return E_OUTOFMEMORY;
     }
-    const HRESULT result = FactoryQueryInterface(factory, riid, ppv);
+    const HRESULT result = FactoryQueryInterface(factory->Interface(), riid, ppv);
     // A factory that no one holds is not left behind.
     if (FAILED(result)) {
         delete factory;

@@ -5,22 +5,21 @@
 
 namespace kelvane {
 
-struct CKelvaneFactory;
-
-// The IClassFactory method table in slot order.
-struct CKelvaneFactoryVtbl {
-    HRESULT(KELVANE_STDCALL* QueryInterface)(CKelvaneFactory* self, const IID* riid, void** ppv);
-    ULONG(KELVANE_STDCALL* AddRef)(CKelvaneFactory* self);
-    ULONG(KELVANE_STDCALL* Release)(CKelvaneFactory* self);
-    HRESULT(KELVANE_STDCALL* CreateInstance)(CKelvaneFactory* self, void* outer, const IID* riid, void** ppv);
-    HRESULT(KELVANE_STDCALL* LockServer)(CKelvaneFactory* self, BOOL lock);
-};
-
+// Its method table is the header's KelvaneClassFactoryVtbl, the binary
+// layout of IClassFactory, whose slots take the KelvaneClassFactory that
+// hosts call them with.
 struct CKelvaneFactory : ComHeader {
     CKelvaneFactory();
     ~CKelvaneFactory();
     CKelvaneFactory(const CKelvaneFactory&) = delete;
     CKelvaneFactory& operator=(const CKelvaneFactory&) = delete;
+
+    // The factory behind a KelvaneClassFactory pointer this module handed out.
+    static CKelvaneFactory* From(KelvaneClassFactory* self) {
+        return static_cast<CKelvaneFactory*>(reinterpret_cast<ComHeader*>(self));
+    }
+    KelvaneClassFactory* Interface() { return reinterpret_cast<KelvaneClassFactory*>(static_cast<ComHeader*>(this)); }
+    const KelvaneClassFactoryVtbl& Slots() const { return *static_cast<const KelvaneClassFactoryVtbl*>(lpVtbl); }
 };
 
 // DllGetClassObject: a new factory for CLSID_Kelvane, queried for riid.

@@ -4,7 +4,6 @@
 
 #include "extract/subtitle_pump.h"
 #include "extract/subtitle_registration.h"
-#include "platform/atomic_count.h"
 #include "shell/module_lock.h"
 #include "tsfile/scan_driver.h"
 
@@ -39,9 +38,13 @@ HRESULT KELVANE_STDCALL ObjectQueryInterface(IKelvane* self, const IID* riid, vo
     return E_NOINTERFACE;
 }
 
+ULONG KELVANE_STDCALL ObjectAddRef(IKelvane* self) {
+    return static_cast<ULONG>(AddReference(*CKelvaneObj::From(self)));
+}
+
 ULONG KELVANE_STDCALL ObjectRelease(IKelvane* self) {
     CKelvaneObj* object = CKelvaneObj::From(self);
-    const int32_t count = InterlockedDecrementCount(&object->refCount);
+    const int32_t count = DropReference(*object);
     if (count == 0) {
         delete object;
     }

@@ -96,6 +96,9 @@ private:
 
 // IUnknown of the object; no lock is taken.
 HRESULT KELVANE_STDCALL ObjectQueryInterface(IKelvane* self, const IID* riid, void** ppv);
+// IKelvane2 and IKelvane3 begin with IKelvane's method table, so these
+// serve all three interfaces.
+ULONG KELVANE_STDCALL ObjectAddRef(IKelvane* self);
 ULONG KELVANE_STDCALL ObjectRelease(IKelvane* self);
 
 // The method table of every object: IKelvane3's, which begins with

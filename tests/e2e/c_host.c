@@ -1,7 +1,5 @@
 #include "kelvane/kelvane.h"
 
-#include <string.h>
-
 #include "e2e/c_host.h"
 
 void CHostRecordLayout(CRecordLayout* layout) {
@@ -29,16 +27,12 @@ int32_t CHostProgramCount(void* kelvane, int32_t* count) {
     return k->lpVtbl->GetProgramCount(k, count);
 }
 
-void* CHostObjectAddRef(void* kelvane) {
+uint32_t CHostObjectAddRef(void* kelvane) {
     IKelvane* k = (IKelvane*)kelvane;
-    void* slot;
-    memcpy(&slot, &k->lpVtbl->AddRef, sizeof slot);
-    return slot;
+    return k->lpVtbl->AddRef(k);
 }
 
-void* CHostFactoryAddRef(void* factory) {
+uint32_t CHostFactoryAddRef(void* factory) {
     KelvaneClassFactory* f = (KelvaneClassFactory*)factory;
-    void* slot;
-    memcpy(&slot, &f->lpVtbl->AddRef, sizeof slot);
-    return slot;
+    return f->lpVtbl->AddRef(f);
 }

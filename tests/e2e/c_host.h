@@ -44,9 +44,9 @@ int32_t CHostProgramCount(void* kelvane, int32_t* count);
 int32_t CHostPageInfo(void* kelvane2, void* info);
 // Calls GetTeletextRow through the C view of an IKelvane2 object.
 int32_t CHostTeletextRow(void* kelvane2, int32_t row, void* record, uint8_t* text, int32_t capacity);
-// The AddRef slot of an IKelvane object and of a class factory.
-void* CHostObjectAddRef(void* kelvane);
-void* CHostFactoryAddRef(void* factory);
+// AddRef through the C view of an IKelvane object and of a class factory.
+uint32_t CHostObjectAddRef(void* kelvane);
+uint32_t CHostFactoryAddRef(void* factory);
 
 #ifdef __cplusplus
 }

@@ -77,7 +77,11 @@ TEST_F(ComHost, ObjectLivesUntilItsLastRelease) {
     void* out = nullptr;
     ASSERT_EQ(factory->CreateInstance(nullptr, IID_IKelvane, &out), S_OK);
     auto* kelvane = static_cast<IKelvane*>(out);
-    EXPECT_EQ(CHostFactoryAddRef(factory), CHostObjectAddRef(kelvane));
+    // Each class counts its own references, through the C view as well.
+    EXPECT_EQ(CHostFactoryAddRef(factory), 2u);
+    EXPECT_EQ(CHostObjectAddRef(kelvane), 2u);
+    EXPECT_EQ(kelvane->Release(), 1u);
+    EXPECT_EQ(factory->Release(), 1u);
     EXPECT_EQ(factory->Release(), 0u);
     EXPECT_EQ(host.CanUnloadNow(), S_FALSE);  // the object still lives
 

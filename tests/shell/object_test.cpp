@@ -34,19 +34,21 @@ TEST(KelvaneObj, IsConstructedAsTheExtractorNeedsIt) {
     EXPECT_EQ(static_cast<const void*>(object->lpVtbl), static_cast<const void*>(&kelvaneMethods));
 }
 
-// The shared AddRef reads the count right after the method-table pointer
-// of either class, and both method tables hold that one function.
-TEST(KelvaneObj, SharesOneAddRefWithTheFactory) {
+// Each class counts its references right after its method-table pointer,
+// through the AddRef and Release of its own method table.
+TEST(KelvaneObj, EachClassCountsItsOwnReferences) {
     HeldObject object;
-    CKelvaneFactory factory;
+    CKelvaneFactory* factory = new CKelvaneFactory;
     EXPECT_EQ(OffsetOfRefCount(object.inner()), static_cast<ptrdiff_t>(sizeof(void*)));
-    EXPECT_EQ(OffsetOfRefCount(factory), static_cast<ptrdiff_t>(sizeof(void*)));
+    EXPECT_EQ(OffsetOfRefCount(*factory), static_cast<ptrdiff_t>(sizeof(void*)));
     EXPECT_EQ(reinterpret_cast<const ComHeader*>(object.get()), static_cast<const ComHeader*>(&object.inner()));
-    const auto* factorySlots = static_cast<const CKelvaneFactoryVtbl*>(factory.lpVtbl);
-    EXPECT_EQ(reinterpret_cast<void (*)()>(factorySlots->AddRef), reinterpret_cast<void (*)()>(object.slots().AddRef));
-    EXPECT_EQ(factorySlots->AddRef(&factory), 1u);
+    const KelvaneClassFactoryVtbl& factorySlots = factory->Slots();
+    EXPECT_EQ(factorySlots.AddRef(factory->Interface()), 1u);
+    EXPECT_EQ(factorySlots.AddRef(factory->Interface()), 2u);
     EXPECT_EQ(object.slots().AddRef(object.get()), 2u);
     EXPECT_EQ(object.slots().Release(object.get()), 1u);
+    EXPECT_EQ(factorySlots.Release(factory->Interface()), 1u);
+    EXPECT_EQ(factorySlots.Release(factory->Interface()), 0u);  // and destroyed
 }
 
 TEST(KelvaneObj, ModuleLockCountFollowsLiveObjects) {

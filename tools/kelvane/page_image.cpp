@@ -44,6 +44,8 @@ std::vector<uint8_t> RgbaRow(const PageBitmap& page, const PixelBox& box, int32_
     return row;
 }
 
+constexpr int kPngLevel = 3;
+
 // Runs libpng on an open file; false when libpng reported an error.
 bool EncodePng(FILE* file, const PageBitmap& page, const PixelBox& box) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -63,6 +65,11 @@ bool EncodePng(FILE* file, const PageBitmap& page, const PixelBox& box) {
     png_init_io(png, file);
     png_set_IHDR(png, info, static_cast<png_uint_32>(box.width), static_cast<png_uint_32>(box.height), 8,
                  PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Pages are flat colours: no row filter and zlib level 3 give smaller
+    // files than libpng's adaptive filters, in a fraction of the time
+    // (kelvane_png_bench).
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, kPngLevel);
     png_write_info(png, info);
     for (std::vector<uint8_t>& row : rows) png_write_row(png, row.data());
     png_write_end(png, nullptr);

@@ -65,8 +65,8 @@ void WriteManyPages(const std::string& path, int copies) {
 }
 
 TEST(OutputFilesProgramTest, AFailedWriteLeavesNoPartOfAFile) {
-    // Files beyond 4 KiB cannot be written (EFBIG, SIGXFSZ ignored): the
-    // .sup of the sample (15 KB) and its second page image (4.6 KB) fail
+    // Files beyond 3 KiB cannot be written (EFBIG, SIGXFSZ ignored): the
+    // .sup of the sample (15 KB) and its second page image (4 KB) fail
     // mid-way.
     for (const char* formats : {"png,sup", "sup", "png"}) {
         SCOPED_TRACE(formats);
@@ -74,7 +74,7 @@ TEST(OutputFilesProgramTest, AFailedWriteLeavesNoPartOfAFile) {
         const fs::path out = dir.Path() / "out";
         ProgramRun run =
             RunKelvane({"extract", "--quiet", "-f", formats, "-o", out.string(), Fixture("h264_mp2_ac3_dvbsub.ts")},
-                       "trap '' XFSZ; ulimit -f 8; ");
+                       "trap '' XFSZ; ulimit -f 6; ");
         const std::vector<std::string> names = FileNames(out);
         ExpectWholeImages(out);
         EXPECT_EQ(run.exitCode, 1) << run.err;

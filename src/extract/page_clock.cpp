@@ -1,5 +1,8 @@
 #include "extract/page_clock.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "extract/subtitle_channel.h"
 
 namespace kelvane {
@@ -45,7 +48,10 @@ int32_t TakePageTimeAt(SubtitleChannel& channel, bool ptsPresent, int64_t ptsVal
     channel.lastPts = pts;
     // The number of multiples of 2^33 the unwrapped time stamp has passed.
     assembler.wrapCount = static_cast<int32_t>(FloorDivide(channel.unwrappedPts, kPtsPeriod));
-    channel.lastPageTime = static_cast<int32_t>((channel.unwrappedPts - channel.timeBase) / 90);
+    // Milliseconds beyond 32 bits (24.8 days from the base, or jumps that
+    // add up to it) stay at the largest or smallest time instead of wrapping.
+    const int64_t ms = (channel.unwrappedPts - channel.timeBase) / 90;
+    channel.lastPageTime = static_cast<int32_t>(std::clamp<int64_t>(ms, INT32_MIN, INT32_MAX));
     return channel.lastPageTime;
 }
 

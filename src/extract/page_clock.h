@@ -17,8 +17,9 @@ void StartPageClock(SubtitleChannel& channel);
 // The time of the page decoded from the channel's completed PES packet: the
 // step from the last PES time stamp, taken modulo 2^33 into -2^32 to
 // 2^32 - 1, moves the unwrapped time stamp; the time is that minus the time
-// base, divided by 90 and truncated. A PES without PTS keeps the previous
-// page time; without a time base the first PTS becomes it.
+// base, divided by 90 and truncated, held to the 32-bit range. A PES without
+// PTS keeps the previous page time; without a time base the first PTS
+// becomes it.
 int32_t TakePageTime(SubtitleChannel& channel);
 
 // The same for a page whose time stamp is pts when ptsPresent (a teletext

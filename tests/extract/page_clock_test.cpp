@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -56,6 +57,38 @@ TEST(PageClockTest, PageTimesFromTheTimeBase) {
             EXPECT_EQ(TakePageTime(channel), page.timeMs);
             EXPECT_EQ(channel.assembler->wrapCount, page.wrapCount);
         }
+    }
+}
+
+// Page times beyond the 32 bits of IKelvane's time (24.8 days from the base,
+// or jumps adding up to it) stay at the end of the range instead of wrapping
+// to the other sign; the count of wraps goes on.
+TEST(PageClockTest, TimesBeyond32BitsSaturate) {
+    const int64_t step = kPtsPeriod / 4;  // 6.6 hours forward, or back, a page
+    for (const int64_t direction : {int64_t{1}, int64_t{-1}}) {
+        SCOPED_TRACE(direction);
+        SubtitleChannel channel;
+        channel.assembler = std::make_unique<PesAssembler>();
+        channel.timeBase = 0;
+        channel.timeBaseFound = true;
+        StartPageClock(channel);
+        int64_t pts = 0;
+        int32_t previous = 0;
+        for (int page = 1; page <= 120; ++page) {
+            pts = (pts + direction * step) & (kPtsPeriod - 1);
+            channel.assembler->pts = pts;
+            channel.assembler->ptsPresent = true;
+            const int32_t time = TakePageTime(channel);
+            const int64_t exact = direction * page * step / 90;
+            if (exact > INT32_MAX || exact < INT32_MIN) {
+                EXPECT_EQ(time, direction > 0 ? INT32_MAX : INT32_MIN) << page;
+            } else {
+                EXPECT_EQ(time, exact) << page;
+            }
+            EXPECT_TRUE(direction > 0 ? time >= previous : time <= previous) << page;
+            previous = time;
+        }
+        EXPECT_EQ(channel.assembler->wrapCount, direction > 0 ? 30 : -30);
     }
 }
 

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace kelvane::cli {
 namespace {
@@ -229,6 +231,44 @@ TEST_F(SubtitleExtractionTest, OpenDisplaySetsKeepLessThanTheirPages) {
     EXPECT_LT(peak.Bytes(), 4 * pageBytes);
     ASSERT_EQ(timelines.size(), streams.size());
     for (const PageTimeline& timeline : timelines) EXPECT_EQ(timeline.Pages().size(), 1u);
+}
+
+// With a delay that moves pages before 0, times never run back: a page shown
+// since before 0 starts at 0 and ends where it ends, one shown only before 0
+// is left out; the .sup's time stamps follow.
+TEST_F(SubtitleExtractionTest, PagesBeforeZeroStartAtZeroOrAreLeftOut) {
+    fake.answers = {Shown(0x102, 100, 9, 0, 0, 2, 2), Shown(0x102, 600, 9, 1, 1, 2, 2), Cleared(0x102, 1500),
+                    Shown(0x102, 1800, 9, 0, 0, 3, 3)};
+    ProgressBar progress(stderr, false);
+    WriterContext context{dir.Path().string(), false, {{0x102, "", {}}}};
+    const auto writers = MakeWriters({"png", "sup"}, context);
+    std::vector<PageTimeline> timelines =
+        ExtractPages(fake, {{0x102, ""}}, {false, TimeOrigin::Program, -1000, {}}, writers, progress);
+    ASSERT_EQ(timelines.size(), 1u);
+    const std::vector<PageRecord>& pages = timelines[0].Pages();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(timelines[0].LeftOut(), 1);  // 100 ms to 600 ms, -900 to -400
+    EXPECT_EQ(pages[0].startMs, 0);        // 600 ms to 1500 ms, -400 to 500
+    EXPECT_EQ(pages[0].endMs, 500);
+    EXPECT_EQ(pages[0].box.x, 1);
+    EXPECT_EQ(pages[0].file, "pid_0x0102_0001.png");
+    EXPECT_EQ(pages[1].startMs, 800);
+    EXPECT_EQ(pages[1].endMs, 800 + 9000);
+    // Every presentation composition of the .sup: PTS that never go back.
+    std::ifstream sup(dir.Path() / "pid_0x0102.sup", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(sup)), std::istreambuf_iterator<char>());
+    uint32_t last = 0;
+    size_t sets = 0;
+    for (size_t at = 0; at + 13 <= bytes.size(); at += 13 + (size_t(bytes[at + 11]) << 8 | bytes[at + 12])) {
+        ASSERT_EQ(bytes[at], 'P');
+        const uint32_t pts = uint32_t(bytes[at + 2]) << 24 | uint32_t(bytes[at + 3]) << 16 |
+                             uint32_t(bytes[at + 4]) << 8 | bytes[at + 5];
+        EXPECT_GE(pts, last);
+        last = pts;
+        sets += bytes[at + 10] == 0x16;
+    }
+    EXPECT_EQ(sets, 5u);  // the set at 0, then a show and a clear per page
+    EXPECT_EQ(last, uint32_t(800 + 9000) * 90);
 }
 
 TEST_F(SubtitleExtractionTest, AShownPageWithoutVisiblePixelsMakesNoImage) {

@@ -47,6 +47,25 @@ TEST(TeletextCues, TheLastCueEndsAtTheEndOrAfterAWhile) {
     EXPECT_EQ(cleared.Cues()[0].endMs, 2000);
 }
 
+// Times never run back below 0: a cue shown since before 0 starts at 0, one
+// shown only before 0 is left out.
+TEST(TeletextCues, CuesBeforeZeroStartAtZeroOrAreLeftOut) {
+    TeletextCues cues;
+    cues.AddPage(-3000, {{21, 7, "Gone"}});
+    cues.AddPage(-1000, {{21, 7, "Across zero"}});
+    cues.AddPage(500, {{21, 7, "After"}});
+    cues.Finish(-200);  // no later time known: the last cue lasts a while
+    const std::vector<TextCue>& out = cues.Cues();
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(cues.LeftOut(), 1);
+    EXPECT_EQ(out[0].lines[0].text, "Across zero");
+    EXPECT_EQ(out[0].startMs, 0);
+    EXPECT_EQ(out[0].endMs, 500);
+    EXPECT_EQ(out[1].startMs, 500);
+    EXPECT_EQ(out[1].endMs, 500 + TeletextCues::kLastCueMs);
+    EXPECT_EQ(cues.RowNumbers().size(), out.size());
+}
+
 TEST(TeletextCues, ColourNames) {
     const char* expected[8] = {"black", "red", "lime", "yellow", "blue", "magenta", "cyan", ""};
     for (int colour = 0; colour < 8; ++colour) EXPECT_EQ(TeletextCueColour(colour), expected[colour]) << colour;

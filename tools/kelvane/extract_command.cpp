@@ -191,6 +191,19 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
     std::vector<PageTimeline> timelines = ExtractPages(extractor, streams, settings, writers, progress);
     progress.Finish();
     StopIfInterrupted();
+    for (const PageTimeline& timeline : timelines) {
+        if (timeline.LeftOut() > 0)
+            std::fprintf(err, "kelvane: warning: PID %s: %s left out, shown only before time 0\n",
+                         HexText(timeline.Pid(), 4).c_str(),
+                         CountText(static_cast<size_t>(timeline.LeftOut()), "page").c_str());
+    }
+    for (size_t i = 0; teletext && i < teletext->Pages().size(); ++i) {
+        if (teletext->Cues()[i].LeftOut() > 0)
+            std::fprintf(err, "kelvane: warning: PID %s page %s: %s left out, shown only before time 0\n",
+                         HexText(teletext->Pages()[i].pid, 4).c_str(),
+                         TeletextPageText(teletext->Pages()[i].number).c_str(),
+                         CountText(static_cast<size_t>(teletext->Cues()[i].LeftOut()), "cue").c_str());
+    }
     if (teletext) WriteTeletextFiles(options.directory, options.force, *teletext);
     WriteIndexes(options, streams, timelines, origin, text.get(), teletext ? &*teletext : nullptr);
 

@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
         ->add_option("--teletext-page", extract.teletextPage, "Also this teletext page (as 888), as SRT and WebVTT")
         ->check(TeletextPageValidator);
     extractCommand->add_option("--delay", extract.delayMs,
-                               "Milliseconds added to every time (negative: earlier; times "
-                               "before 0 become 0)");
+                               "Milliseconds added to every time (negative: earlier; a page "
+                               "shown since before 0 starts at 0, one shown only before 0 is left out)");
     extractCommand->add_option("--ocr-lang", extract.ocr.languages,
                                "Tesseract languages for srt and vtt, joined by + (eng+fra); "
                                "default each stream's own language");

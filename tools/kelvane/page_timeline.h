@@ -1,6 +1,7 @@
 // The pages of one subtitle stream with their display times. A page ends at
 // the stream's next display set (a new page or a clear), or at its start plus
-// its page time-out, whichever comes first.
+// its page time-out, whichever comes first. Times never run back below 0: a
+// page shown since before 0 starts at 0 and ends where it ends.
 #pragma once
 
 #include "page_image.h"
@@ -53,7 +54,12 @@ public:
     // A completed display set of the stream at `time` ends the page shown;
     // true when there was one (then Pages().back() has its end).
     bool EndShownPage(const SetTime& time);
-    // A completed display set that shows something starts a page.
+    // Whether a page that starts at `start` is still shown after 0: it ends
+    // at the stream's display set `next`, or at the end of the file (null)
+    // by its time-out.
+    static bool EndsAfterZero(const SetTime& start, int pageTimeOut, const SetTime* next);
+    // A completed display set that shows something starts a page (at 0 when
+    // its time is before 0).
     PageRecord& StartPage(const SetTime& time, int pageTimeOut, const PixelBox& box);
     // The end of the file ends the page shown by its time-out; true when
     // there was one.
@@ -74,6 +80,8 @@ public:
         if (!refusing_) ++lostPages_;
         refusing_ = true;
     }
+    // A page that ended before 0, left out of every output.
+    void NoteLeftOut() { ++leftOut_; }
     // A display set of the stream was decoded.
     void NoteDecoded() { refusing_ = false; }
 
@@ -81,6 +89,7 @@ public:
     const std::vector<PageRecord>& Pages() const { return pages_; }
     int Undecoded() const { return undecoded_; }
     int LostPages() const { return lostPages_; }
+    int LeftOut() const { return leftOut_; }
 
 private:
     void SetEnd(PageRecord& page, int64_t endTicks);
@@ -88,6 +97,8 @@ private:
     uint32_t pid_;
     std::vector<PageRecord> pages_;
     bool shown_ = false;
+    int64_t clip_ = 0;  // how far the start of the page shown was moved (to 0)
+    int leftOut_ = 0;
     int undecoded_ = 0;
     int lostPages_ = 0;
     bool refusing_ = false;

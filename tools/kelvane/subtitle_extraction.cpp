@@ -46,7 +46,8 @@ struct PagePart {
 };
 
 // A display set whose segments were applied but whose end was not signalled,
-// kept until the stream's next display set. Of its page only the parts the
+// kept until the stream's next display set; or a page that starts before 0,
+// kept until its end is known. Of its page only the parts the
 // writers read are kept: the regions within the box of what it shows (the
 // library leaves every pixel outside its regions transparent), or that box.
 struct OpenDisplaySet {
@@ -119,7 +120,8 @@ public:
           writers_(writers),
           progress_(progress),
           pageTimeOuts_(streams.size(), 0),
-          open_(streams.size()) {
+          open_(streams.size()),
+          held_(streams.size()) {
         for (const SelectedStream& stream : streams) timelines_.emplace_back(stream.pid);
     }
     ~Pump() {
@@ -152,6 +154,7 @@ public:
         }
         for (size_t index = 0; index < timelines_.size(); ++index) {
             CloseOpenSet(index);
+            ResolveHeld(index, nullptr);
             if (timelines_[index].Finish()) Ended(index);
         }
         for (const std::unique_ptr<PageWriter>& writer : writers_) writer->Finish();
@@ -189,7 +192,8 @@ private:
                     regions.push_back({rect.left, rect.top, rect.width, rect.height});
             }
         }
-        time.ticks = std::max<int64_t>(0, time.ticks + settings_.delayMs * kTicksPerMs);
+        // Before 0 too; the timeline moves such pages to 0.
+        time.ticks += settings_.delayMs * kTicksPerMs;
         return time;
     }
 
@@ -270,19 +274,41 @@ private:
         OpenDisplaySet& open = open_[index];
         if (!open.present) return;
         open.present = false;
-        DisplaySet& set = open.set;
+        WithPage(open, scratch_, [&](const DisplaySet& set) { Complete(index, set); });
+    }
+
+    // Hands the kept display set over with its page rebuilt in `page`, one
+    // page for every stream: only the parts pasted are cleared after.
+    template <typename Use>
+    static void WithPage(OpenDisplaySet& kept, std::vector<uint32_t>& page, Use use) {
+        DisplaySet& set = kept.set;
         if (set.cleared || set.box.Empty()) {
-            Complete(index, set);
+            use(set);
             return;
         }
-        // One page for every stream: only the parts pasted are cleared after.
         const size_t size = static_cast<size_t>(set.page.width) * static_cast<size_t>(set.page.height);
-        if (scratch_.size() < size) scratch_.assign(size, 0u);
-        for (size_t i = 0; i < open.partCount; ++i) PastePart(open.parts[i], scratch_.data(), set.page.width, false);
-        set.page.pixels = scratch_.data();
-        Complete(index, set);
-        for (size_t i = 0; i < open.partCount; ++i) PastePart(open.parts[i], scratch_.data(), set.page.width, true);
+        if (page.size() < size) page.assign(size, 0u);
+        for (size_t i = 0; i < kept.partCount; ++i) PastePart(kept.parts[i], page.data(), set.page.width, false);
+        set.page.pixels = page.data();
+        use(set);
+        for (size_t i = 0; i < kept.partCount; ++i) PastePart(kept.parts[i], page.data(), set.page.width, true);
         set.page.pixels = nullptr;
+    }
+
+    // A page shown since before 0 waits for its end (the stream's display set
+    // `next`, or the end of the file): left out when it ends by 0, else
+    // started at 0.
+    void ResolveHeld(size_t index, const SetTime* next) {
+        OpenDisplaySet& held = held_[index];
+        if (!held.present) return;
+        held.present = false;
+        PageTimeline& timeline = timelines_[index];
+        if (!PageTimeline::EndsAfterZero(held.set.time, held.set.pageTimeOut, next)) {
+            timeline.NoteLeftOut();
+            return;
+        }
+        WithPage(held, heldPage_, [&](const DisplaySet& set) { Start(index, set); });
+        if (next != nullptr && timeline.EndShownPage(*next)) Ended(index);
     }
 
     void Ended(size_t index) {
@@ -291,10 +317,18 @@ private:
     }
 
     void Complete(size_t index, const DisplaySet& set) {
-        PageTimeline& timeline = timelines_[index];
-        if (timeline.EndShownPage(set.time)) Ended(index);
+        ResolveHeld(index, &set.time);
+        if (timelines_[index].EndShownPage(set.time)) Ended(index);
         if (set.cleared || !set.page.pixels || set.box.Empty()) return;
-        PageRecord& record = timeline.StartPage(set.time, set.pageTimeOut, set.box);
+        if (set.time.ticks < 0) {
+            Keep(held_[index], set);
+            return;
+        }
+        Start(index, set);
+    }
+
+    void Start(size_t index, const DisplaySet& set) {
+        PageRecord& record = timelines_[index].StartPage(set.time, set.pageTimeOut, set.box);
         record.pageWidth = set.displayWidth;
         record.pageHeight = set.displayHeight;
         const ShownPage shown{set.page, set.visible};
@@ -311,6 +345,8 @@ private:
     std::vector<PageTimeline> timelines_;
     std::vector<int> pageTimeOuts_;
     std::vector<OpenDisplaySet> open_;
+    std::vector<OpenDisplaySet> held_;  // pages shown since before 0
+    std::vector<uint32_t> heldPage_;
     std::vector<uint32_t> scratch_;
     size_t pages_ = 0;
 };

@@ -28,7 +28,9 @@ enum class TimeOrigin {
 struct ExtractSettings {
     bool greyscale = false;
     TimeOrigin origin = TimeOrigin::Program;
-    int64_t delayMs = 0;  // added to every time; times before 0 become 0
+    // Added to every time; a page shown since before 0 starts at 0, one shown
+    // only before 0 is left out.
+    int64_t delayMs = 0;
     // Per selected stream: its program's start on the recording's timeline
     // (90 kHz), for TimeOrigin::Program.
     std::vector<int64_t> programStarts;

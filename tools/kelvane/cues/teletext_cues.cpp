@@ -32,8 +32,22 @@ std::string TeletextCueColour(int colour) {
     return colour >= 0 && colour < 8 ? kNames[colour] : "";
 }
 
+void TeletextCues::EndCue(int64_t endMs) {
+    TextCue& cue = cues_.back();
+    cue.endMs = std::max(endMs, cue.startMs);
+    if (cue.endMs <= 0) {
+        // Shown only before 0: left out.
+        cues_.pop_back();
+        rowNumbers_.pop_back();
+        ++leftOut_;
+        return;
+    }
+    // Shown since before 0: from 0 to its end.
+    cue.startMs = std::max<int64_t>(0, cue.startMs);
+}
+
 void TeletextCues::AddPage(int64_t timeMs, const std::vector<TeletextRowText>& rows) {
-    if (shown_) cues_.back().endMs = std::max(timeMs, cues_.back().startMs);
+    if (shown_) EndCue(timeMs);
     shown_ = !rows.empty();
     if (!shown_) return;
     TextCue cue;
@@ -51,8 +65,8 @@ void TeletextCues::AddPage(int64_t timeMs, const std::vector<TeletextRowText>& r
 
 void TeletextCues::Finish(int64_t endMs) {
     if (!shown_) return;
-    TextCue& last = cues_.back();
-    last.endMs = endMs > last.startMs ? endMs : last.startMs + kLastCueMs;
+    const TextCue& last = cues_.back();
+    EndCue(endMs > last.startMs ? endMs : last.startMs + kLastCueMs);
     shown_ = false;
 }
 

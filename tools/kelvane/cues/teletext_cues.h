@@ -1,6 +1,7 @@
 // Cues of one teletext subtitle page: each page the library delivers with
 // text starts a cue, and the next page (the text replaced or erased) ends
-// it. Rows keep their number as the cue's place and their colour.
+// it. Rows keep their number as the cue's place and their colour. A cue
+// shown since before 0 starts at 0; one that ended by 0 is left out.
 #pragma once
 
 #include "cues/text_cue.h"
@@ -32,11 +33,16 @@ public:
     const std::vector<std::vector<int>>& RowNumbers() const { return rowNumbers_; }
 
     static constexpr int64_t kLastCueMs = 5000;
+    // Cues left out because they ended by 0.
+    int LeftOut() const { return leftOut_; }
 
 private:
+    void EndCue(int64_t endMs);
+
     std::vector<TextCue> cues_;
     std::vector<std::vector<int>> rowNumbers_;
     bool shown_ = false;
+    int leftOut_ = 0;
 };
 
 // The cue colour of a teletext foreground colour: "" for white, the

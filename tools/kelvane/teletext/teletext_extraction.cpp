@@ -39,7 +39,8 @@ bool TeletextExtraction::Take() {
     if (index == pages_.size()) return true;
     KelvanePageInfo info{};
     const int64_t timeline = extractor2_->GetPageInfo(&info) == S_OK ? info.timelineTime : 0;
-    const int64_t ms = std::max<int64_t>(0, (timeline - originTicks_[index]) / 90 + delayMs_);
+    // Before 0 too; the cues move such pages to 0.
+    const int64_t ms = (timeline - originTicks_[index]) / 90 + delayMs_;
     latestMs_ = std::max(latestMs_, ms);
     std::vector<TeletextRowText> rows;
     for (int32_t r = 0; r < delivered.rowCount; ++r) {

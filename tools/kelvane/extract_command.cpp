@@ -3,6 +3,7 @@
 #include "commands.h"
 #include "contact_sheet.h"
 #include "hex_text.h"
+#include "index_stream.h"
 #include "info_report.h"
 #include "interruption.h"
 #include "output_directory.h"
@@ -117,21 +118,18 @@ bool WritesPng(const ExtractOptions& options) {
     return false;
 }
 
+// The contact sheet, then the rows that waited for their text and each
+// stream's index files, the last names the run gives.
 void WriteIndexes(const ExtractOptions& options, const std::vector<SelectedStream>& streams,
-                  const std::vector<PageTimeline>& timelines, TimeOrigin origin, const TextOutput* text,
-                  const TeletextExtraction* teletext) {
+                  const std::vector<PageTimeline>& timelines, const TextOutput* text,
+                  const TeletextExtraction* teletext, IndexStream& index) {
     std::vector<SheetStream> sheet;
+    std::vector<const PageTimeline*> pages;
+    std::vector<std::vector<std::string>> texts;
     for (size_t i = 0; i < streams.size(); ++i) {
-        uint16_t pid = streams[i].pid;
-        std::vector<std::string> texts = PageTextsOf(text, i, timelines[i]);
-        std::string json =
-            IndexJson(timelines[i], streams[i].language,
-                      IndexClock{origin == TimeOrigin::Timeline ? "timeline" : "program", options.delayMs}, texts)
-                .dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-        WriteTextFile(OutputPath(options.directory, StreamFileName(pid, "json")), json + "\n", options.force);
-        WriteTextFile(OutputPath(options.directory, StreamFileName(pid, "csv")), IndexCsv(timelines[i], texts),
-                      options.force);
         sheet.push_back({&timelines[i], streams[i].language});
+        pages.push_back(&timelines[i]);
+        texts.push_back(PageTextsOf(text, i, timelines[i]));
     }
     std::vector<std::string> textSections;
     for (size_t i = 0; teletext != nullptr && i < teletext->Pages().size(); ++i)
@@ -139,6 +137,7 @@ void WriteIndexes(const ExtractOptions& options, const std::vector<SelectedStrea
     if (WritesPng(options) || teletext != nullptr)
         WriteTextFile(OutputPath(options.directory, ContactSheetFileName()),
                       ContactSheetHtml(options.file, sheet, textSections), options.force);
+    index.Close(pages, texts, {});
 }
 
 // The streams whose packets the library refused for lack of memory, at the
@@ -180,7 +179,15 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
     for (const SelectedStream& stream : streams)
         context.streams.push_back(
             {stream.pid, stream.language, ProgramVideo(catalogue, ProgramOfPid(catalogue, stream.pid))});
-    const std::vector<std::unique_ptr<PageWriter>> writers = MakeWriters(options.formats, context);
+    std::vector<std::unique_ptr<PageWriter>> writers = MakeWriters(options.formats, context);
+    std::vector<nlohmann::json> members;
+    for (const SelectedStream& stream : streams)
+        members.push_back(
+            IndexMembers(stream.pid, stream.language,
+                         IndexClock{origin == TimeOrigin::Timeline ? "timeline" : "program", options.delayMs}));
+    auto indexWriter = std::make_unique<IndexStream>(context, std::move(members), text != nullptr);
+    IndexStream& index = *indexWriter;
+    writers.push_back(std::move(indexWriter));
 
     std::optional<TeletextExtraction> teletext;
     if (!teletextPages.empty())
@@ -205,7 +212,7 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
                          CountText(static_cast<size_t>(teletext->Cues()[i].LeftOut()), "cue").c_str());
     }
     if (teletext) WriteTeletextFiles(options.directory, options.force, *teletext);
-    WriteIndexes(options, streams, timelines, origin, text.get(), teletext ? &*teletext : nullptr);
+    WriteIndexes(options, streams, timelines, text.get(), teletext ? &*teletext : nullptr, index);
 
     if (!options.quiet) {
         for (size_t i = 0; i < streams.size(); ++i) {

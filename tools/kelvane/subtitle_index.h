@@ -25,6 +25,14 @@ struct IndexClock {
 nlohmann::json IndexJson(const PageTimeline& timeline, const std::string& language, const IndexClock& clock = {},
                          const std::vector<std::string>& texts = {});
 
+// The parts of both, for an index written page by page: one page's object
+// (with its text when `text` is not null), the members beside "pages", the
+// CSV's header (with a text column or not) and one page's line.
+nlohmann::json IndexPageJson(const PageRecord& page, const std::string* text);
+nlohmann::json IndexMembers(uint32_t pid, const std::string& language, const IndexClock& clock);
+std::string IndexCsvHeader(bool text);
+std::string IndexCsvRow(const PageRecord& page, const std::string* text);
+
 // A header line, then one line per page with the same fields as the JSON
 // (an empty pts when none), and with `texts` a last column "text", quoted
 // as CSV quotes a field.

@@ -76,6 +76,12 @@ def segment(kind, page, body):
     return bytes([0x0F, kind]) + struct.pack('>HH', page, len(body)) + body
 
 
+# Map tables, 8-, 4- and 2-bit lines full at 20 pixels, a stray byte.
+PIXEL_DATA_TOP = (b'\x20\x12\x34' + b'\x21\x05\x06\x07\x08' + b'\x22' + bytes(range(10, 26)) +
+                  b'\x12\x00\x94\x01\x00\xf0' + b'\x55' + b'\x11\x0e\xb3\xf0' + b'\x10\x0a\x20\xf0' +
+                  b'\x12\x02\x01\x00\x83\x01\x00\x00\xf0')
+
+
 def decoder_edge_cases():
     head = b'\x20\x00'
     eods = segment(0x80, 1, b'')
@@ -90,6 +96,12 @@ def decoder_edge_cases():
         'truncated_segment': segment(0x10, 1, b'\x05\x04')[:4] + b'\xff\xff',
         # object data whose field lengths point past the segment
         'object_lengths_past_end': segment(0x13, 1, b'\x00\x01\x00\xff\xff\xff\xff' + b'\x10\x00\x00'),
+        # an object in a 20-pixel region with the non-modifying colour: map
+        # tables, lines that end at the width (00 F0, no end code), a stray
+        # byte, and a bottom field cut by the segment's end
+        'pixel_data_damage': segment(0x10, 1, b'\x05\x04' + b'\x01\x00\x00\x00\x00\x00') +
+        segment(0x11, 1, b'\x01\x18\x00\x14\x00\x0a\x6c\x05\x09\x00' + b'\x00\x01\x00\x00\xf0\x00') +
+        segment(0x13, 1, b'\x00\x01\x02\x00\x31\x00\x40' + PIXEL_DATA_TOP + b'\x12\x00\x94\x02\xf0\x12\x00'),
     }
     for name, body in cases.items():
         write('decoder', name, struct.pack('>HH', 1, 1) + record(head + body + eods))

@@ -19,28 +19,50 @@ void OnLocalCopies(PixelCodeReader& reader, PixelLine& line, Steps steps) {
     line = localLine;
 }
 
+template <bool KeepCodeOne>
+void Put(PixelLine& line, const uint8_t* codes, uint32_t code) {
+    if (KeepCodeOne && code == 1) {
+        line.Skip(1);
+    } else {
+        line.Append(codes[code]);
+    }
+}
+
+// Where code 1 keeps the line's pixels, a run writes no pixel past it.
+template <bool KeepCodeOne>
+void PutRun(PixelLine& line, const uint8_t* codes, uint32_t code, int32_t run) {
+    if (!KeepCodeOne) {
+        line.Append(codes[code], run);
+    } else if (code == 1) {
+        line.Skip(run);
+    } else {
+        line.AppendExactly(codes[code], run);
+    }
+}
+
+template <bool KeepCodeOne>
 void TwoBitSteps(PixelCodeReader& reader, const uint8_t (&codes)[4], PixelLine& line) {
-    while (true) {
+    while (!line.Full()) {
         uint32_t code = reader.ReadBits(2);
         if (code != 0) {
-            line.Append(codes[code]);
+            Put<KeepCodeOne>(line, codes, code);
         } else if (reader.ReadBit() == 1) {
             int32_t run = static_cast<int32_t>(reader.ReadBits(3)) + 3;
-            line.Append(codes[reader.ReadBits(2)], run);
+            PutRun<KeepCodeOne>(line, codes, reader.ReadBits(2), run);
         } else if (reader.ReadBit() == 1) {
-            line.Append(codes[0]);
+            Put<KeepCodeOne>(line, codes, 0);
         } else {
             switch (reader.ReadBits(2)) {
             case 0: return;
-            case 1: line.Append(codes[0], 2); break;
+            case 1: PutRun<KeepCodeOne>(line, codes, 0, 2); break;
             case 2: {
                 int32_t run = static_cast<int32_t>(reader.ReadBits(4)) + 12;
-                line.Append(codes[reader.ReadBits(2)], run);
+                PutRun<KeepCodeOne>(line, codes, reader.ReadBits(2), run);
                 break;
             }
             default: {
                 int32_t run = static_cast<int32_t>(reader.ReadBits(8)) + 29;
-                line.Append(codes[reader.ReadBits(2)], run);
+                PutRun<KeepCodeOne>(line, codes, reader.ReadBits(2), run);
                 break;
             }
             }
@@ -48,30 +70,31 @@ void TwoBitSteps(PixelCodeReader& reader, const uint8_t (&codes)[4], PixelLine& 
     }
 }
 
+template <bool KeepCodeOne>
 void FourBitSteps(PixelCodeReader& reader, const uint8_t (&codes)[16], PixelLine& line) {
-    while (true) {
+    while (!line.Full()) {
         uint32_t code = reader.ReadBits(4);
         if (code != 0) {
-            line.Append(codes[code]);
+            Put<KeepCodeOne>(line, codes, code);
         } else if (reader.ReadBit() == 0) {
             int32_t run = static_cast<int32_t>(reader.ReadBits(3));
             if (run == 0) return;
-            line.Append(codes[0], run + 2);
+            PutRun<KeepCodeOne>(line, codes, 0, run + 2);
         } else if (reader.ReadBit() == 0) {
             int32_t run = static_cast<int32_t>(reader.ReadBits(2)) + 4;
-            line.Append(codes[reader.ReadBits(4)], run);
+            PutRun<KeepCodeOne>(line, codes, reader.ReadBits(4), run);
         } else {
             switch (reader.ReadBits(2)) {
-            case 0: line.Append(codes[0]); break;
-            case 1: line.Append(codes[0], 2); break;
+            case 0: Put<KeepCodeOne>(line, codes, 0); break;
+            case 1: PutRun<KeepCodeOne>(line, codes, 0, 2); break;
             case 2: {
                 int32_t run = static_cast<int32_t>(reader.ReadBits(4)) + 9;
-                line.Append(codes[reader.ReadBits(4)], run);
+                PutRun<KeepCodeOne>(line, codes, reader.ReadBits(4), run);
                 break;
             }
             default: {
                 int32_t run = static_cast<int32_t>(reader.ReadBits(8)) + 25;
-                line.Append(codes[reader.ReadBits(4)], run);
+                PutRun<KeepCodeOne>(line, codes, reader.ReadBits(4), run);
                 break;
             }
             }
@@ -79,34 +102,41 @@ void FourBitSteps(PixelCodeReader& reader, const uint8_t (&codes)[16], PixelLine
     }
 }
 
+template <bool KeepCodeOne>
 void EightBitSteps(PixelCodeReader& reader, const uint8_t (&codes)[256], PixelLine& line) {
-    while (true) {
+    while (!line.Full()) {
         uint32_t code = reader.ReadBits(8);
         if (code != 0) {
-            line.Append(codes[code]);
+            Put<KeepCodeOne>(line, codes, code);
         } else if (reader.ReadBit() == 0) {
             int32_t run = static_cast<int32_t>(reader.ReadBits(7));
             if (run == 0) return;
-            line.Append(codes[0], run);
+            PutRun<KeepCodeOne>(line, codes, 0, run);
         } else {
             int32_t run = static_cast<int32_t>(reader.ReadBits(7));
-            line.Append(codes[reader.ReadBits(8)], run);
+            PutRun<KeepCodeOne>(line, codes, reader.ReadBits(8), run);
         }
     }
 }
 
 }  // namespace
 
-void Read2BitPixelString(PixelCodeReader& reader, const uint8_t (&codes)[4], PixelLine& line) {
-    OnLocalCopies(reader, line, [&](PixelCodeReader& r, PixelLine& l) { TwoBitSteps(r, codes, l); });
+void Read2BitPixelString(PixelCodeReader& reader, const uint8_t (&codes)[4], bool keepCodeOne, PixelLine& line) {
+    OnLocalCopies(reader, line, [&](PixelCodeReader& r, PixelLine& l) {
+        keepCodeOne ? TwoBitSteps<true>(r, codes, l) : TwoBitSteps<false>(r, codes, l);
+    });
 }
 
-void Read4BitPixelString(PixelCodeReader& reader, const uint8_t (&codes)[16], PixelLine& line) {
-    OnLocalCopies(reader, line, [&](PixelCodeReader& r, PixelLine& l) { FourBitSteps(r, codes, l); });
+void Read4BitPixelString(PixelCodeReader& reader, const uint8_t (&codes)[16], bool keepCodeOne, PixelLine& line) {
+    OnLocalCopies(reader, line, [&](PixelCodeReader& r, PixelLine& l) {
+        keepCodeOne ? FourBitSteps<true>(r, codes, l) : FourBitSteps<false>(r, codes, l);
+    });
 }
 
-void Read8BitPixelString(PixelCodeReader& reader, const uint8_t (&codes)[256], PixelLine& line) {
-    OnLocalCopies(reader, line, [&](PixelCodeReader& r, PixelLine& l) { EightBitSteps(r, codes, l); });
+void Read8BitPixelString(PixelCodeReader& reader, const uint8_t (&codes)[256], bool keepCodeOne, PixelLine& line) {
+    OnLocalCopies(reader, line, [&](PixelCodeReader& r, PixelLine& l) {
+        keepCodeOne ? EightBitSteps<true>(r, codes, l) : EightBitSteps<false>(r, codes, l);
+    });
 }
 
 }  // namespace kelvane

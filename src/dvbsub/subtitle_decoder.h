@@ -43,13 +43,6 @@ constexpr size_t kDefaultBitmapBytes = size_t{720} * 576 * 4;
 // Longest object line kept: no region is wider.
 constexpr int32_t kMaxObjectLine = 65535;
 
-// Where an object stands: in the store of a region slot, at a position.
-struct ObjectPlacement {
-    RegionStore* store;
-    int32_t x;
-    int32_t y;
-};
-
 class SubtitleDecoder {
 public:
     // Allocates the 720 x 576 page bitmap; throws std::bad_alloc on failure.
@@ -132,12 +125,6 @@ private:
     void ApplyClutDefinition(const uint8_t* data, int32_t segmentLength, int32_t available);
     void ApplyObjectData(const uint8_t* data, int32_t segmentLength, int32_t available);
 
-    // Decodes one pixel-data sub-block, segment[blockStart, blockStart +
-    // blockLength), into the stores of the placements; no bit past
-    // segment[segmentLength - 1] is read.
-    void DecodePixelBlock(const uint8_t* segment, int32_t segmentLength, int32_t blockStart, int32_t blockLength,
-                          const ObjectPlacement* placements, int placementCount, int32_t firstLine);
-
     // Composes the page bitmap from the current state.
     void ComposePage();
 
@@ -153,7 +140,7 @@ private:
     StoreBudget* growth_;
     size_t bitmapGrowth_ = 0;  // bytes of the bitmap beyond kDefaultBitmapBytes, in growth_
     PageComposer composer_;
-    // One object line of 8-bit codes; codes past it are counted, not kept.
+    // One object line of 8-bit codes, and room for a string's last step past it.
     uint8_t lineBuffer_[kMaxObjectLine + kPixelLineSlack]{};
 };
 

@@ -189,7 +189,7 @@ TEST(ObjectData, SubBlockEndings) {
         int64_t opaque;
     } cases[] = {
         {"pixels after the last end of line are dropped", Concat({Line8(1, 3), {0x12, 0x01, 0x00, 0x00}}), 6},
-        {"unknown data type ends the block", Concat({Line8(1, 3), {0x33}, Line8(1, 4)}), 6},
+        {"a byte that is no data type is passed over", Concat({Line8(1, 3), {0x33}, Line8(1, 4)}), 14},
         {"zero data types are skipped", Concat({{0x00, 0x00}, Line8(1, 3)}), 6},
         {"empty lines move on two rows", Concat({{0xF0, 0xF0}, Line8(1, 3)}), 6},
     };
@@ -232,11 +232,12 @@ TEST(ObjectData, NoBitIsReadPastTheSegment) {
         int cut;  // bytes of blocks that the segment_length leaves out
         int64_t opaque;
     } cases[] = {
-        {"huge top length", 65535, 65535, Line8(1, 3), 0, 3},
+        // A bottom field past the segment's end is drawn from the top field.
+        {"huge top length", 65535, 65535, Line8(1, 3), 0, 6},
         {"huge bottom length", 7, 65535, Concat({Line8(1, 3), Line8(2, 3)}), 0, 6},
         {"segment ends inside a string", 9, 0, Concat({Line8(1, 3), Line8(2, 3)}), 6, 3 * 2},
         {"segment ends inside the first string", 9, 0, Line8(1, 3), 4, 0},
-        {"block starts past the segment", 65535, 10, Line8(1, 3), 0, 3},
+        {"block starts past the segment", 65535, 10, Line8(1, 3), 0, 6},
         {"no blocks at all", 0, 0, {}, 0, 0},
     };
     for (const Case& c : cases) {

@@ -57,19 +57,5 @@ TEST(PixelStrings, EachCodeOfEachStringType) {
     }
 }
 
-TEST(PixelStrings, MapTableItemsArePassedOver) {
-    ObjectScene scene(256);
-    // 2_to_4, 2_to_8 and 4_to_8 map tables with values unlike the defaults,
-    // then a 2-bit string: its codes still go through the default map.
-    Bytes block = Concat({{0x20, 0x12, 0x34},
-                          {0x21, 0x01, 0x02, 0x03, 0x04},
-                          {0x22, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
-                          {0x00},
-                          Bits("00010000 01 000000"),
-                          kEndOfLine});
-    scene.Draw(block);
-    EXPECT_EQ(scene.Row(kRegionY, kRegionX, 2), (std::vector<uint32_t>{0xFF000077u, 0u}));
-}
-
 }  // namespace
 }  // namespace kelvane::test

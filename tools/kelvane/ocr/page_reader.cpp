@@ -1,6 +1,7 @@
 #include "ocr/page_reader.h"
 
 #include "ocr/colour_class.h"
+#include "ocr/dot_row.h"
 #include "ocr/glyph_ink.h"
 #include "ocr/lost_lines.h"
 #include "ocr/row_image.h"
@@ -86,7 +87,8 @@ RecognisedPage PageReader::Read(const PageCutout& page) {
     const PageCutout& shown = lost.empty() ? page : mended;
     std::vector<TextRow> rows;
     for (const TextRow& row : FindTextRows(ink)) {
-        std::string text = RowText(reader_.ReadRow(RowImage(ink, row)));
+        std::string text = DotRowText(ink, row, page.pageHeight);
+        if (text.empty()) text = RowText(reader_.ReadRow(RowImage(ink, row)));
         if (text.empty()) continue;
         result.lines.push_back(std::move(text));
         result.colours.push_back(RowColour(shown, ink, row));

@@ -92,6 +92,17 @@ TEST(CueWriters, WebVttEscapesMarkupAndColoursLines) {
               "Tom &amp; Jerry &lt;3\n<c.cyan>a --&gt; b</c>\n\n");
 }
 
+TEST(CueWriters, ColourChangesWithinALineColourEachSpan) {
+    TextCue cue = Cue(0, 1000, {"Tom says <hi> now"});
+    cue.lines[0].spans = {{"Tom says ", ""}, {"<hi>", "yellow"}, {" now", "cyan"}};
+    EXPECT_EQ(Document("vtt", {cue}),
+              "WEBVTT\n\n1\n00:00:00.000 --> 00:00:01.000 line:95%,end align:center\n"
+              "Tom says <c.yellow>&lt;hi&gt;</c><c.cyan> now</c>\n\n");
+    EXPECT_EQ(Document("srt", {cue}),
+              "1\n00:00:00,000 --> 00:00:01,000\nTom says <font color=\"yellow\"><hi></font><font "
+              "color=\"cyan\"> now</font>\n\n");
+}
+
 TEST(CueWriters, FfmpegReadsBothFilesWithTheSameCues) {
     std::vector<TextCue> cues = {
         Cue(0, 2200, {"Good evening, and welcome."}),

@@ -192,5 +192,40 @@ TEST_F(ChangedPage, OnBoxesAndInColour) {
     }
 }
 
+// The first row's last two words, "travel north", recoloured yellow.
+TEST_F(ChangedPage, ColourChangesWithinARow) {
+    ReferenceDisplaySet painted = page;
+    auto shows = [&](int32_t x, int32_t y) { return AlphaOf(page.pixels[size_t(y) * page.width + x]) != 0; };
+    int32_t rowBottom = box.y;
+    for (bool any = true; any; ++rowBottom) {
+        any = false;
+        for (int32_t x = box.x; x < box.x + box.width && !any; ++x) any = shows(x, rowBottom);
+    }
+    // Words start after at least 5 columns without a shown pixel.
+    std::vector<int32_t> starts;
+    for (int32_t x = box.x, blank = 5; x < box.x + box.width; ++x) {
+        bool column = false;
+        for (int32_t y = box.y; y < rowBottom && !column; ++y) column = shows(x, y);
+        if (column && blank >= 5) starts.push_back(x);
+        blank = column ? 0 : blank + 1;
+    }
+    ASSERT_EQ(starts.size(), 4u);
+    for (int32_t y = box.y; y < rowBottom; ++y)
+        for (int32_t x = starts[2]; x < box.x + box.width; ++x) {
+            uint32_t& pixel = painted.pixels[size_t(y) * page.width + x];
+            pixel = WhiteToYellow(pixel);
+        }
+    RecognisedPage read = Read(painted);
+    EXPECT_EQ(read.lines, lines);
+    ASSERT_EQ(read.spans.size(), 2u);
+    ASSERT_EQ(read.spans[0].size(), 2u);
+    EXPECT_EQ(read.spans[0][0].text, "Tonight we ");
+    EXPECT_EQ(read.spans[0][0].colour, "");
+    EXPECT_EQ(read.spans[0][1].text, "travel north");
+    EXPECT_EQ(read.spans[0][1].colour, "yellow");
+    EXPECT_TRUE(read.spans[1].empty()) << "the second row has one colour";
+    EXPECT_EQ(read.colours[1], "");
+}
+
 }  // namespace
 }  // namespace kelvane::cli

@@ -2,6 +2,11 @@
 
 namespace kelvane::cli {
 
+std::vector<CueSpan> LineSpans(const CueLine& line) {
+    if (!line.spans.empty()) return line.spans;
+    return {{line.text, line.colour}};
+}
+
 bool InUpperHalf(const CuePlacement& placement) { return placement.top + placement.bottom < 1.0; }
 
 std::string CueText(const TextCue& cue) {

@@ -11,10 +11,22 @@ namespace kelvane::cli {
 
 enum class CueAlign { Start, Center, End };
 
+// Part of a line in one colour.
+struct CueSpan {
+    std::string text;
+    std::string colour;
+};
+
 struct CueLine {
     std::string text;    // UTF-8, no line break
     std::string colour;  // empty, or one of white, lime, cyan, red, yellow, magenta, blue, black
+    // When the colour changes within the line: its parts left to right,
+    // whose texts make up `text` (`colour` is then not used).
+    std::vector<CueSpan> spans = {};
 };
+
+// The line's parts: its spans, or the whole line in its colour.
+std::vector<CueSpan> LineSpans(const CueLine& line);
 
 // The rows' place on the page: top and bottom edge as fractions of the page
 // height (0 top, 1 bottom), their left and right edge, their alignment.

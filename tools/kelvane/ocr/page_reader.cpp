@@ -40,12 +40,13 @@ CueAlign RowsAlignment(const std::vector<TextRow>& rows, int32_t pageWidth, int3
     return left <= right ? CueAlign::Start : CueAlign::End;
 }
 
-// The mean colour of the row's pure fill pixels, as a colour class.
-std::string RowColour(const PageCutout& page, const GreyImage& ink, const TextRow& row) {
+// The mean colour of the pure fill pixels of the row's columns left to
+// right-1, as a colour class.
+std::string RowColour(const PageCutout& page, const GreyImage& ink, const TextRow& row, int32_t left, int32_t right) {
     uint64_t sum[3] = {0, 0, 0};
     uint64_t count = 0;
     for (int32_t y = row.top; y < row.bottom; ++y) {
-        for (int32_t x = row.left; x < row.right; ++x) {
+        for (int32_t x = std::max(left, row.left); x < std::min(right, row.right); ++x) {
             if (ink.At(x, y) < kPureFill) continue;
             uint32_t pixel = page.pixels[size_t(y) * page.box.width + x];
             sum[0] += RedOf(pixel);
@@ -56,6 +57,28 @@ std::string RowColour(const PageCutout& page, const GreyImage& ink, const TextRo
     }
     if (count == 0) return {};
     return ColourClass(uint8_t(sum[0] / count), uint8_t(sum[1] / count), uint8_t(sum[2] / count));
+}
+
+// The row's words in their colours, joined where one colour goes on;
+// empty when the whole row has one colour.
+std::vector<CueSpan> ColourSpans(const PageCutout& page, const GreyImage& ink, const TextRow& row,
+                                 const std::vector<TesseractReader::Word>& words) {
+    std::vector<CueSpan> spans;
+    for (const TesseractReader::Word& word : words) {
+        std::string text = RowText(word.text);
+        if (text.empty()) continue;
+        int32_t left = static_cast<int32_t>(std::floor(RowImageColumn(row, word.left)));
+        int32_t right = static_cast<int32_t>(std::ceil(RowImageColumn(row, word.right))) + 1;
+        std::string colour = RowColour(page, ink, row, left, right);
+        if (!spans.empty() && spans.back().colour == colour) {
+            spans.back().text += " " + text;
+        } else {
+            if (!spans.empty()) spans.back().text += " ";
+            spans.push_back({text, colour});
+        }
+    }
+    if (spans.size() < 2) spans.clear();
+    return spans;
 }
 
 CuePlacement Placement(const std::vector<TextRow>& rows, const PageCutout& page) {
@@ -87,11 +110,20 @@ RecognisedPage PageReader::Read(const PageCutout& page) {
     const PageCutout& shown = lost.empty() ? page : mended;
     std::vector<TextRow> rows;
     for (const TextRow& row : FindTextRows(ink)) {
+        std::vector<CueSpan> spans;
         std::string text = DotRowText(ink, row, page.pageHeight);
-        if (text.empty()) text = RowText(reader_.ReadRow(RowImage(ink, row)));
+        if (text.empty()) {
+            text = RowText(reader_.ReadRow(RowImage(ink, row)));
+            if (!text.empty()) spans = ColourSpans(shown, ink, row, reader_.Words());
+        }
         if (text.empty()) continue;
+        if (!spans.empty()) {
+            text.clear();
+            for (const CueSpan& span : spans) text += span.text;
+        }
         result.lines.push_back(std::move(text));
-        result.colours.push_back(RowColour(shown, ink, row));
+        result.colours.push_back(spans.empty() ? RowColour(shown, ink, row, row.left, row.right) : "");
+        result.spans.push_back(std::move(spans));
         rows.push_back(row);
     }
     if (!rows.empty() && page.pageWidth > 0 && page.pageHeight > 0) result.placement = Placement(rows, page);

@@ -14,6 +14,9 @@ namespace kelvane::cli {
 struct RecognisedPage {
     std::vector<std::string> lines;    // rows with text, top to bottom
     std::vector<std::string> colours;  // each line's colour class, or empty
+    // Each line's parts in their colours where the colour changes within
+    // it (words of one colour together), else empty.
+    std::vector<std::vector<CueSpan>> spans;
     CuePlacement placement;
 };
 

@@ -26,7 +26,8 @@ TextCue PageCue(int64_t startMs, int64_t endMs, const RecognisedPage& read) {
     cue.startMs = startMs;
     cue.endMs = endMs;
     for (size_t i = 0; i < read.lines.size(); ++i)
-        cue.lines.push_back({read.lines[i], i < read.colours.size() ? read.colours[i] : ""});
+        cue.lines.push_back({read.lines[i], i < read.colours.size() ? read.colours[i] : "",
+                             i < read.spans.size() ? read.spans[i] : std::vector<CueSpan>{}});
     cue.placement = read.placement;
     return cue;
 }

@@ -25,12 +25,20 @@ double InkAt(const GreyImage& ink, const TextRow& row, double x, double y) {
     return top * (1 - fy) + bottom * fy;
 }
 
+double Scale(const TextRow& row) {
+    return std::clamp(static_cast<double>(kReadRowHeight) / std::max(row.Height(), 1), 1.0, kMaxScale);
+}
+
+// A margin of half the row's height on every side.
+int32_t Margin(const TextRow& row) { return std::max(row.Height() / 2, 4); }
+
 }  // namespace
 
+double RowImageColumn(const TextRow& row, double x) { return row.left - Margin(row) + (x + 0.5) / Scale(row) - 0.5; }
+
 GreyImage RowImage(const GreyImage& ink, const TextRow& row) {
-    double scale = std::clamp(static_cast<double>(kReadRowHeight) / std::max(row.Height(), 1), 1.0, kMaxScale);
-    // A margin of half the row's height on every side.
-    int32_t margin = std::max(row.Height() / 2, 4);
+    double scale = Scale(row);
+    int32_t margin = Margin(row);
     int32_t left = row.left - margin;
     int32_t top = row.top - margin;
     int32_t width = row.right - row.left + 2 * margin;

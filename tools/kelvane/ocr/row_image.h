@@ -12,4 +12,7 @@ constexpr int32_t kReadRowHeight = 48;
 
 GreyImage RowImage(const GreyImage& ink, const TextRow& row);
 
+// The ink column that column `x` of the row's image shows.
+double RowImageColumn(const TextRow& row, double x);
+
 }  // namespace kelvane::cli

@@ -4,6 +4,7 @@
 
 #include <omp.h>
 #include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
 
 #include <algorithm>
 #include <cctype>
@@ -71,6 +72,19 @@ std::string TesseractReader::ReadRow(const GreyImage& image) {
     api_->SetSourceResolution(kRowResolution);
     std::unique_ptr<char[]> text(api_->GetUTF8Text());
     return text ? text.get() : "";
+}
+
+std::vector<TesseractReader::Word> TesseractReader::Words() {
+    std::vector<Word> words;
+    std::unique_ptr<tesseract::ResultIterator> it(api_->GetIterator());
+    if (!it) return words;
+    do {
+        std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (!text || !it->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom)) continue;
+        words.push_back({text.get(), left, right});
+    } while (it->Next(tesseract::RIL_WORD));
+    return words;
 }
 
 }  // namespace kelvane::cli

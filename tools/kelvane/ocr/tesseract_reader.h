@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tesseract {
 class TessBaseAPI;
@@ -25,6 +26,15 @@ public:
 
     // Tesseract's UTF-8 text of a row image (dark glyphs on white).
     std::string ReadRow(const GreyImage& image);
+
+    // After ReadRow: the words it read, left to right, each with the
+    // image columns left to right-1 it covers.
+    struct Word {
+        std::string text;
+        int left = 0;
+        int right = 0;
+    };
+    std::vector<Word> Words();
 
 private:
     std::unique_ptr<tesseract::TessBaseAPI> api_;

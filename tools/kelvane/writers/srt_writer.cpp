@@ -8,8 +8,10 @@ namespace kelvane::cli {
 namespace {
 
 std::string LineText(const CueLine& line) {
-    if (line.colour.empty()) return line.text;
-    return "<font color=\"" + line.colour + "\">" + line.text + "</font>";
+    std::string text;
+    for (const CueSpan& span : LineSpans(line))
+        text += span.colour.empty() ? span.text : "<font color=\"" + span.colour + "\">" + span.text + "</font>";
+    return text;
 }
 
 }  // namespace

@@ -56,8 +56,10 @@ std::string Escaped(const std::string& text) {
 }
 
 std::string LineText(const CueLine& line) {
-    if (line.colour.empty()) return Escaped(line.text);
-    return "<c." + line.colour + ">" + Escaped(line.text) + "</c>";
+    std::string text;
+    for (const CueSpan& span : LineSpans(line))
+        text += span.colour.empty() ? Escaped(span.text) : "<c." + span.colour + ">" + Escaped(span.text) + "</c>";
+    return text;
 }
 
 }  // namespace

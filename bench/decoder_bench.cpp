@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dvbsub/subtitle_decoder.h"
+#include "hd_pages.h"
 #include "live_words.h"
 #include "support/ts_reader.h"
 
@@ -43,6 +44,7 @@ public:
             const std::string& name = run.run_name.function_name;
             (name == "DecodePesData/page"       ? figures.pagesPerSecond
              : name == "DecodePesData/in_order" ? figures.inOrderPerSecond
+             : name == "DecodePesData/hd_pages" ? figures.hdPagesPerSecond
                                                 : figures.liveWordsPerSecond) = rate->second.value;
         }
     }
@@ -70,6 +72,14 @@ DecoderFigures RunDecoderBenchmarks(const std::string& source) {
     }
     benchmark::RegisterBenchmark("DecodePesData/page", DecodeInTurn, pages)->Repetitions(5)->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("DecodePesData/in_order", DecodeInTurn, inOrder)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+    const std::vector<std::vector<uint8_t>> hd = HdPageDisplaySets(8);
+    std::vector<const std::vector<uint8_t>*> hdPages;
+    for (const std::vector<uint8_t>& set : hd) {
+        hdPages.push_back(&set);
+    }
+    benchmark::RegisterBenchmark("DecodePesData/hd_pages", DecodeInTurn, hdPages)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("DecodePesData/live_words", DecodeInTurn, liveWords)

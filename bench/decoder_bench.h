@@ -10,6 +10,7 @@ struct DecoderFigures {
     double pagesPerSecond = 0;      // display sets that draw text, one after another
     double inOrderPerSecond = 0;    // every display set in stream order: a page, its clear, ...
     double liveWordsPerSecond = 0;  // live subtitles, one word more in each display set
+    double hdPagesPerSecond = 0;    // 1920 x 1080 pages of two text rows and their clears
 };
 
 // Runs DecodePesData on the subtitle display sets of PID 0x103 of source

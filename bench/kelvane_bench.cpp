@@ -111,6 +111,10 @@ int Run(const std::string& stream, const std::string& sample, int rounds) {
                 decoder.inOrderPerSecond);
     std::printf("| DecodePesData, live subtitles word by word (two 720 x 36 rows) | %.0f display sets/s |\n",
                 decoder.liveWordsPerSecond);
+    std::printf(
+        "| DecodePesData, HD pages (1920 x 1080, two 1700 x 72 rows of 4-bit text) and their clears | %.0f "
+        "display sets/s |\n",
+        decoder.hdPagesPerSecond);
     std::printf("| heap held by the extractor object at the end (this file / sample) | %.0f / %.0f KiB |\n",
                 static_cast<double>(run.heapBytes) / 1024, static_cast<double>(sampleRun.heapBytes) / 1024);
     if (memory) {

@@ -6,12 +6,24 @@ namespace kelvane {
 
 HRESULT CKelvaneObj::GetUnlistedStreamCount(int32_t* count) const {
     if (count == nullptr) return E_POINTER;
-    return E_NOTIMPL;
+    *count = catalog->unlisted.Count(*catalog);
+    return S_OK;
 }
 
-HRESULT CKelvaneObj::GetUnlistedStream(int32_t, KelvaneUnlistedStream* stream) const {
+HRESULT CKelvaneObj::GetUnlistedStream(int32_t index, KelvaneUnlistedStream* stream) const {
     if (stream == nullptr) return E_POINTER;
-    return E_NOTIMPL;
+    const UnlistedStream* found = catalog->unlisted.At(index, *catalog);
+    if (found == nullptr) return E_INVALIDARG;
+    KelvaneUnlistedStream answer{};
+    answer.pid = found->pid;
+    answer.kind =
+        found->kind == UnlistedKind::DvbSubtitles ? KELVANE_UNLISTED_DVB_SUBTITLES : KELVANE_UNLISTED_TELETEXT;
+    answer.dataIdentifier = found->dataIdentifier;
+    answer.pageId = found->pageId;
+    answer.reserved = 0;
+    answer.pesPackets = found->pesPackets;
+    *stream = answer;
+    return S_OK;
 }
 
 }  // namespace kelvane

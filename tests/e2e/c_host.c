@@ -22,6 +22,11 @@ int32_t CHostPageInfo(void* kelvane2, void* info) {
     return k->lpVtbl->GetPageInfo(k, (KelvanePageInfo*)info);
 }
 
+int32_t CHostUnlistedStream(void* kelvane3, int32_t index, void* stream) {
+    IKelvane3* k = (IKelvane3*)kelvane3;
+    return k->lpVtbl->GetUnlistedStream(k, index, (KelvaneUnlistedStream*)stream);
+}
+
 int32_t CHostProgramCount(void* kelvane, int32_t* count) {
     IKelvane* k = (IKelvane*)kelvane;
     return k->lpVtbl->GetProgramCount(k, count);

@@ -44,6 +44,8 @@ int32_t CHostProgramCount(void* kelvane, int32_t* count);
 int32_t CHostPageInfo(void* kelvane2, void* info);
 // Calls GetTeletextRow through the C view of an IKelvane2 object.
 int32_t CHostTeletextRow(void* kelvane2, int32_t row, void* record, uint8_t* text, int32_t capacity);
+// Calls GetUnlistedStream through the C view of an IKelvane3 object.
+int32_t CHostUnlistedStream(void* kelvane3, int32_t index, void* stream);
 // AddRef through the C view of an IKelvane object and of a class factory.
 uint32_t CHostObjectAddRef(void* kelvane);
 uint32_t CHostFactoryAddRef(void* factory);

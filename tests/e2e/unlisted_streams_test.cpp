@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/c_host.h"
 #include "e2e/library_host.h"
 #include "support/srt_file.h"
 #include "support/ts_reader.h"
@@ -168,6 +169,73 @@ TEST(UnlistedStreams, TeletextPageCutRightAfterItsRowsComesOut) {
         EXPECT_EQ(last.text, truth[12].text);
         EXPECT_EQ(last.cleared, 0u);
         EXPECT_LE(std::llabs(last.timeMs - truth[12].startMs), 1000);
+    }
+}
+
+// IKelvane3 slots 27 and 28 on the fixtures with and without their PAT and
+// PMT: the PIDs no PMT lists, with what their PES say.
+TEST(UnlistedStreams, GivenThroughIKelvane3) {
+    struct Expected {
+        uint16_t pid;
+        uint8_t kind;
+        uint8_t dataIdentifier;
+        uint16_t pageId;
+    };
+    struct Case {
+        const char* file;
+        uint16_t pmtPid;
+        bool dropPsi;
+        std::vector<Expected> unlisted;
+    };
+    const Case cases[] = {
+        {"h264_mp2_ac3_dvbsub.ts", 0x1000, false, {}},
+        {"h264_mp2_ac3_dvbsub.ts", 0x1000, true, {{0x103, KELVANE_UNLISTED_DVB_SUBTITLES, 0x20, 1}}},
+        {"mpeg2_ac3desc_2subs.ts",
+         0x1000,
+         true,
+         {{0x102, KELVANE_UNLISTED_DVB_SUBTITLES, 0x20, 1}, {0x103, KELVANE_UNLISTED_DVB_SUBTITLES, 0x20, 1}}},
+        {"teletext/ttx_eng_888.ts", 0x0100, false, {}},
+        {"teletext/ttx_eng_888.ts", 0x0100, true, {{0x101, KELVANE_UNLISTED_TELETEXT, 0x10, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.dropPsi ? " without PAT and PMT" : ""));
+        std::vector<uint8_t> image = ReadFileBytes(Fixture(c.file));
+        ASSERT_FALSE(image.empty());
+        if (c.dropPsi) image = WithoutPids(image, {0x0000, c.pmtPid});
+        TempTsFile file(image);
+        LibraryHost host;
+        ASSERT_TRUE(host.Loaded());
+        IKelvane* kelvane = host.NewObject();
+        ASSERT_NE(kelvane, nullptr);
+        void* out = nullptr;
+        ASSERT_EQ(kelvane->QueryInterface(IID_IKelvane3, &out), S_OK);
+        IKelvane3* kelvane3 = static_cast<IKelvane3*>(out);
+        ASSERT_EQ(kelvane->OpenFile(file.widePath().c_str()), S_OK);
+        kelvane->ScanFile();
+        int32_t count = -1;
+        ASSERT_EQ(kelvane3->GetUnlistedStreamCount(&count), S_OK);
+        ASSERT_EQ(count, static_cast<int32_t>(c.unlisted.size()));
+        for (int32_t i = 0; i < count; ++i) {
+            const Expected& e = c.unlisted[static_cast<size_t>(i)];
+            KelvaneUnlistedStream stream{};
+            stream.reserved = 0xEEEE;
+            ASSERT_EQ(CHostUnlistedStream(kelvane3, i, &stream), S_OK);
+            EXPECT_EQ(stream.pid, e.pid);
+            EXPECT_EQ(stream.kind, e.kind);
+            EXPECT_EQ(stream.dataIdentifier, e.dataIdentifier);
+            EXPECT_EQ(stream.pageId, e.pageId);
+            EXPECT_EQ(stream.reserved, 0);
+            // The scan reads every other chunk: some of the PID's PES, never more.
+            EXPECT_GT(stream.pesPackets, 0u);
+            EXPECT_LE(stream.pesPackets, ReadPesPackets(image, e.pid).size());
+        }
+        KelvaneUnlistedStream stream{};
+        EXPECT_EQ(kelvane3->GetUnlistedStream(count, &stream), E_INVALIDARG);
+        EXPECT_EQ(kelvane3->GetUnlistedStream(-1, &stream), E_INVALIDARG);
+        EXPECT_EQ(kelvane3->GetUnlistedStream(0, nullptr), E_POINTER);
+        EXPECT_EQ(kelvane3->GetUnlistedStreamCount(nullptr), E_POINTER);
+        kelvane3->Release();
+        EXPECT_EQ(kelvane->Release(), 0u);
     }
 }
 

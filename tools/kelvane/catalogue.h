@@ -37,7 +37,13 @@ struct Catalogue {
     HRESULT scanResult = S_OK;
     std::vector<ProgramRecord> programs;
     std::vector<ServiceRecord> services;
+    // PIDs whose PES carry DVB subtitles or teletext but that no PMT lists
+    // (IKelvane3); empty with a library without IKelvane3.
+    std::vector<KelvaneUnlistedStream> unlisted;
 };
+
+// The PID's record among those no PMT lists, of kind (KELVANE_UNLISTED_*).
+const KelvaneUnlistedStream* FindUnlisted(const Catalogue& catalogue, uint16_t pid, uint8_t kind);
 
 // The service whose service_id equals the program number, if any.
 const ServiceRecord* FindService(const Catalogue& catalogue, uint16_t programNumber);

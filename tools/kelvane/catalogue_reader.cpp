@@ -50,6 +50,21 @@ HRESULT ReadProgram(IKelvane& extractor, int32_t index, ProgramRecord& program) 
     return S_OK;
 }
 
+HRESULT ReadUnlisted(IKelvane& extractor, Catalogue& catalogue) {
+    void* out = nullptr;
+    if (extractor.QueryInterface(IID_IKelvane3, &out) != S_OK) return S_OK;
+    IKelvane3* extractor3 = static_cast<IKelvane3*>(out);
+    int32_t count = 0;
+    HRESULT hr = extractor3->GetUnlistedStreamCount(&count);
+    for (int32_t index = 0; SUCCEEDED(hr) && index < count; ++index) {
+        KelvaneUnlistedStream stream{};
+        hr = extractor3->GetUnlistedStream(index, &stream);
+        if (SUCCEEDED(hr)) catalogue.unlisted.push_back(stream);
+    }
+    extractor3->Release();
+    return hr;
+}
+
 }  // namespace
 
 HRESULT ReadCatalogue(IKelvane& extractor, Catalogue& catalogue) {
@@ -67,7 +82,13 @@ HRESULT ReadCatalogue(IKelvane& extractor, Catalogue& catalogue) {
                                                           record.serviceName.data(), &record.serviceId));
         catalogue.services.push_back(record);
     }
-    return S_OK;
+    return ReadUnlisted(extractor, catalogue);
+}
+
+const KelvaneUnlistedStream* FindUnlisted(const Catalogue& catalogue, uint16_t pid, uint8_t kind) {
+    for (const KelvaneUnlistedStream& stream : catalogue.unlisted)
+        if (stream.pid == pid && stream.kind == kind) return &stream;
+    return nullptr;
 }
 
 const ServiceRecord* FindService(const Catalogue& catalogue, uint16_t programNumber) {

@@ -145,6 +145,7 @@ json InfoJson(const Catalogue& catalogue) {
         {"scan_complete", catalogue.scanResult == S_OK},
         {"programs", json::array()},
         {"services", json::array()},
+        {"not_in_pmt", json::array()},
     };
     for (const ProgramRecord& program : catalogue.programs) {
         json entry = {
@@ -159,6 +160,16 @@ json InfoJson(const Catalogue& catalogue) {
         out["programs"].push_back(entry);
     }
     for (const ServiceRecord& service : catalogue.services) out["services"].push_back(ServiceJson(service));
+    for (const KelvaneUnlistedStream& stream : catalogue.unlisted) {
+        const bool dvb = stream.kind == KELVANE_UNLISTED_DVB_SUBTITLES;
+        out["not_in_pmt"].push_back({
+            {"pid", stream.pid},
+            {"kind", dvb ? "dvb_subtitles" : "teletext"},
+            {"data_identifier", stream.dataIdentifier},
+            {"page_id", dvb ? json(stream.pageId) : json(nullptr)},
+            {"pes_packets", stream.pesPackets},
+        });
+    }
     return out;
 }
 

@@ -63,6 +63,17 @@ bool HasProgram(const Catalogue& catalogue, uint16_t serviceId) {
     return false;
 }
 
+// "  PID 0x0103  DVB subtitles, not in the PMT (PES: data_identifier 0x20,
+// page 1, 4 PES packets in the scanned part)"
+void AppendUnlisted(std::string& out, const KelvaneUnlistedStream& stream) {
+    const bool dvb = stream.kind == KELVANE_UNLISTED_DVB_SUBTITLES;
+    out += "  PID " + HexText(stream.pid, 4) + "  " + (dvb ? "DVB subtitles" : "teletext") +
+           ", not in the PMT (PES: data_identifier " + HexText(stream.dataIdentifier, 2);
+    if (dvb) out += ", page " + std::to_string(stream.pageId);
+    out += ", " + std::to_string(stream.pesPackets) + (stream.pesPackets == 1 ? " PES packet" : " PES packets") +
+           " in the scanned part)\n";
+}
+
 }  // namespace
 
 std::string InfoText(const Catalogue& catalogue) {
@@ -77,6 +88,8 @@ std::string InfoText(const Catalogue& catalogue) {
     }
     for (const ServiceRecord& service : catalogue.services)
         if (!HasProgram(catalogue, service.serviceId)) out += "Without a program: " + ServiceText(service) + "\n";
+    if (!catalogue.unlisted.empty()) out += "Streams no PMT lists:\n";
+    for (const KelvaneUnlistedStream& stream : catalogue.unlisted) AppendUnlisted(out, stream);
     return out;
 }
 

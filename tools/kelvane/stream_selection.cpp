@@ -89,19 +89,30 @@ std::vector<SelectedStream> SelectStreams(const Catalogue& catalogue, const std:
     std::vector<uint16_t> wanted;
     for (uint16_t pid : pids) {
         const StreamRecord* stream = FindStream(catalogue, pid);
-        if (!stream || ClassifyStream(*stream) != StreamKind::DvbSubtitles)
+        const bool listed = stream && ClassifyStream(*stream) == StreamKind::DvbSubtitles;
+        // A PID that no PMT lists, whose PES carry DVB subtitles.
+        if (!listed && (stream || !FindUnlisted(catalogue, pid, KELVANE_UNLISTED_DVB_SUBTITLES)))
             throw CliError(NotDvbSubtitlesMessage(catalogue, pid));
         if (std::find(wanted.begin(), wanted.end(), pid) == wanted.end()) wanted.push_back(pid);
     }
     if (wanted.empty()) {
         wanted = DvbSubtitlePids(catalogue);
+        // A file whose PMTs list none: the DVB subtitle PIDs that no PMT lists.
+        for (const KelvaneUnlistedStream& stream : catalogue.unlisted)
+            if (DvbSubtitlePids(catalogue).empty() && stream.kind == KELVANE_UNLISTED_DVB_SUBTITLES)
+                wanted.push_back(stream.pid);
         if (wanted.empty()) throw CliError(NoDvbSubtitlesMessage(catalogue));
     }
 
     std::vector<SelectedStream> selected;
     for (uint16_t pid : wanted) {
-        const StreamRecord& stream = *FindStream(catalogue, pid);
-        if (language.empty() || SpeaksLanguage(stream, language)) selected.push_back({pid, StreamLanguage(stream)});
+        const StreamRecord* stream = FindStream(catalogue, pid);
+        // A stream without a PMT has no language.
+        if (!stream) {
+            if (language.empty()) selected.push_back({pid, ""});
+            continue;
+        }
+        if (language.empty() || SpeaksLanguage(*stream, language)) selected.push_back({pid, StreamLanguage(*stream)});
     }
     if (selected.empty())
         throw CliError("no chosen DVB subtitle stream is in the language \"" + language +

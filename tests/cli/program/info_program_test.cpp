@@ -159,9 +159,13 @@ TEST(InfoProgramTest, AnIncompleteScanIsAWarning) {
     ProgramRun text = RunKelvane({"info", file});
     EXPECT_EQ(text.exitCode, 0);
     EXPECT_EQ(text.err, warning);
+    // The subtitle PID that no PMT lists is found in its PES.
     EXPECT_EQ(text.out, file +
                             "\nNo programs found.\n"
-                            "Without a program: service 1 \"Channel One\" from \"Kelvane Test\"\n");
+                            "Without a program: service 1 \"Channel One\" from \"Kelvane Test\"\n"
+                            "Streams no PMT lists:\n"
+                            "  PID 0x0103  DVB subtitles, not in the PMT (PES: data_identifier 0x20, page 1, 1 PES "
+                            "packet in the scanned part)\n");
 
     ProgramRun json = RunKelvane({"info", "--json", file});
     EXPECT_EQ(json.exitCode, 0);

@@ -48,6 +48,10 @@ std::vector<SelectedTeletextPage> UnlistedPage(const Catalogue& catalogue, const
         for (const StreamRecord& stream : program.streams)
             if (!stream.teletext.empty() && !Listed(pages, stream.pid, number))
                 pages.push_back({stream.pid, number, EntryLanguage(stream.teletext.front(), stream)});
+    // And on every PID that no PMT lists whose PES carry EBU teletext.
+    for (const KelvaneUnlistedStream& stream : catalogue.unlisted)
+        if (stream.kind == KELVANE_UNLISTED_TELETEXT && !Listed(pages, stream.pid, number))
+            pages.push_back({stream.pid, number, ""});
     return pages;
 }
 

@@ -1,7 +1,7 @@
-// Bounds on what one catalogue keeps. ParsePmt appends a program for every
-// PMT section parsed while some PMT is missing, and ParsePat entries for
-// every PAT section, so a crafted file could otherwise grow the catalogue
-// without end and make the per-packet walks over it quadratic. Real
+// Bounds on what one catalogue keeps. A crafted file could otherwise grow
+// the catalogue without end (PMTs of ever new program numbers on a PID
+// while a listed program's PMT never comes, PAT and SDT sections full of
+// entries) and make the per-packet walks over it quadratic. Real
 // multiplexes stay far below these figures.
 #pragma once
 
@@ -12,5 +12,8 @@ namespace kelvane {
 constexpr size_t kMaxPatEntries = 4096;
 constexpr size_t kMaxPrograms = 1024;
 constexpr size_t kMaxStreams = 8192;  // over all programs
+constexpr size_t kMaxServices = 4096;
+// PMT PIDs given a section filter of their own; the PMTs of further PIDs are not read.
+constexpr size_t kMaxPmtFilters = kMaxPrograms;
 
 }  // namespace kelvane

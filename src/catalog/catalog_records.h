@@ -1,5 +1,5 @@
 // Records of the program catalogue: PAT entries, programs, elementary
-// streams with their descriptor entries, services and PSI assembly buffers.
+// streams with their descriptor entries and services.
 #pragma once
 
 #include <cstdint>
@@ -45,30 +45,6 @@ struct ServiceEntry {
     uint16_t serviceId = 0;
     uint8_t providerName[100] = {};
     uint8_t serviceName[100] = {};
-};
-
-// Reassembly state for one kind of PSI table.
-struct SectionBuffer {
-    static constexpr int32_t kDataCapacity = 1025;
-
-    bool complete = false;
-    uint8_t tableId = 0;
-    bool assembling = false;
-    uint8_t data[kDataCapacity] = {};  // bytes after the table's fixed header
-    int32_t filled = 0;
-    int32_t totalLength = 0;  // section_length + 3
-    uint8_t lastSectionNumber = 0;
-    int32_t sectionsParsed = 0;
-};
-
-// The PMT's buffer carries three header fields of the section being
-// assembled, and the PID it came on: all PMT PIDs share the buffer, and a
-// continuation packet of another PID must not extend the open section.
-struct PmtSectionBuffer : SectionBuffer {
-    uint16_t pcrPid = 0;
-    uint16_t programInfoLength = 0;
-    uint16_t programNumber = 0;
-    uint16_t pid = 0;
 };
 
 }  // namespace kelvane

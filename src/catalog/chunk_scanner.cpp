@@ -33,22 +33,16 @@ int32_t CountExtraBytes(const uint8_t* chunk, int32_t length, int32_t from) {
 
 }  // namespace
 
-bool ProgramCatalog::IsPendingPmtPid(uint16_t pid) const {
-    for (const PatEntry& entry : patEntries) {
-        if (entry.pmtPid == pid && entry.programNumber != 0 && !entry.pmtParsed) return true;
-    }
-    return false;
-}
-
 void ProgramCatalog::RoutePacket(const uint8_t* chunk, int32_t packetOffset) {
-    const uint16_t pid = PacketPid(chunk + packetOffset);
-    unlisted.TakePacket(chunk + packetOffset, pid, *this);
-    if (pid == kSdtPid && !sdtSection.complete) AssembleSection(SectionKind::Sdt, chunk, packetOffset);
-    if (!patSection.complete) {
-        if (pid == kPatPid) AssembleSection(SectionKind::Pat, chunk, packetOffset);
+    const uint8_t* packet = chunk + packetOffset;
+    const uint16_t pid = PacketPid(packet);
+    unlisted.TakePacket(packet, pid, *this);
+    if (pid == kSdtPid && !psi.SdtComplete()) psi.FeedSdt(packet);
+    if (!psi.PatComplete()) {
+        if (pid == kPatPid) psi.FeedPat(packet);
         return;
     }
-    if (!pmtSection.complete && IsPendingPmtPid(pid)) AssembleSection(SectionKind::Pmt, chunk, packetOffset);
+    if (!psi.PmtsComplete() && psi.IsPendingPmtPid(pid)) psi.FeedPmt(packet);
 
     bool pending = false;
     for (size_t p = 0; p < programs.size(); ++p) {
@@ -62,7 +56,7 @@ void ProgramCatalog::RoutePacket(const uint8_t* chunk, int32_t packetOffset) {
             }
         }
     }
-    if (pmtSection.complete && !pending) analysisFinished = true;
+    if (psi.PmtsComplete() && !pending) analysisFinished = true;
 }
 
 void ProgramCatalog::ScanChunk(const uint8_t* chunk, int32_t length) {
@@ -111,11 +105,12 @@ void ProgramCatalog::ScanChunk(const uint8_t* chunk, int32_t length) {
             }
         }
     }
+    psi.BeginChunk();
     // A partial packet at the end of the chunk is not examined.
     for (int32_t offset = syncOffset; length - offset >= kTransportPacketSize; offset += packetSize) {
         RoutePacket(chunk, offset);
     }
-    if (!scanDone && patSection.complete && pmtSection.complete && analysisFinished) scanDone = true;
+    if (!scanDone && psi.PatComplete() && psi.PmtsComplete() && analysisFinished) scanDone = true;
 }
 
 }  // namespace kelvane

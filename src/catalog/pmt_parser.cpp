@@ -1,7 +1,6 @@
 // TS_program_map_section (ISO/IEC 13818-1 2.4.4.8) with the descriptors of
 // its elementary stream loop that the catalogue keeps.
-#include "catalog/catalog_limits.h"
-#include "catalog/program_catalog.h"
+#include "catalog/psi_tables.h"
 
 namespace kelvane {
 
@@ -25,12 +24,6 @@ bool IsAnalysedStreamType(uint16_t streamType) {
     }
 }
 
-size_t StreamCount(const std::vector<ProgramEntry>& programs) {
-    size_t count = 0;
-    for (const ProgramEntry& program : programs) count += program.streams.size();
-    return count;
-}
-
 void CopyLanguage(uint8_t (&language)[4], ByteReader section, int32_t position) {
     for (int32_t i = 0; i < 3; ++i) language[i] = section.U8(position + i);
     language[3] = 0;
@@ -38,8 +31,7 @@ void CopyLanguage(uint8_t (&language)[4], ByteReader section, int32_t position) 
 
 }  // namespace
 
-void ProgramCatalog::ParseTeletextDescriptor(StreamEntry& stream, int32_t start, uint8_t length) {
-    ByteReader section(pmtSection.data, pmtSection.filled);
+void ParseTeletextDescriptor(ByteReader section, StreamEntry& stream, int32_t start, uint8_t length) {
     // A last entry cut short by the descriptor's length is completed with the
     // bytes that follow it, as long as they are stored.
     for (int32_t entry = start; entry < start + length && section.Holds(entry, 5); entry += 5) {
@@ -52,8 +44,7 @@ void ProgramCatalog::ParseTeletextDescriptor(StreamEntry& stream, int32_t start,
     }
 }
 
-void ProgramCatalog::ParseSubtitlingDescriptor(StreamEntry& stream, int32_t start, uint8_t length) {
-    ByteReader section(pmtSection.data, pmtSection.filled);
+void ParseSubtitlingDescriptor(ByteReader section, StreamEntry& stream, int32_t start, uint8_t length) {
     const int32_t entries = (length + 7) / 8;
     for (int32_t i = 0; i < entries && section.Holds(start + i * 8, 8); ++i) {
         const int32_t entry = start + i * 8;
@@ -66,16 +57,18 @@ void ProgramCatalog::ParseSubtitlingDescriptor(StreamEntry& stream, int32_t star
     }
 }
 
-void ProgramCatalog::ParsePmt() {
-    ByteReader section(pmtSection.data, pmtSection.filled);
+void ParsePmt(const SectionView& pmt, std::vector<StreamEntry>& streams) {
+    ByteReader header = pmt.From(0);
+    const uint16_t pcrPid = static_cast<uint16_t>(header.U16(8) & 0x1FFF);
+    const int32_t programInfoLength = header.U16(10) & 0x0FFF;
+    // The bytes after the 12-byte fixed header, CRC_32 included.
+    ByteReader section = pmt.From(12);
     int32_t pos = 0;
     // program_info descriptors are skipped by their lengths, as far as stored.
-    while (pos < pmtSection.programInfoLength && section.Holds(pos, 2)) pos += section.U8(pos + 1) + 2;
-    const int32_t overshoot = pos > pmtSection.programInfoLength ? pos - pmtSection.programInfoLength : 0;
-    const int32_t loopEnd = pmtSection.totalLength - 16 + overshoot;
+    while (pos < programInfoLength && section.Holds(pos, 2)) pos += section.U8(pos + 1) + 2;
+    const int32_t overshoot = pos > programInfoLength ? pos - programInfoLength : 0;
+    const int32_t loopEnd = pmt.length - 16 + overshoot;
 
-    ProgramEntry program;
-    program.programNumber = pmtSection.programNumber;
     // An elementary stream entry is taken only when its 5 bytes are stored.
     while (pos < loopEnd && section.Holds(pos, 5)) {
         StreamEntry stream;
@@ -92,8 +85,8 @@ void ProgramCatalog::ParsePmt() {
                 // Only a descriptor that holds a whole code names a language.
                 if (length >= 3 && section.Holds(body, 3)) CopyLanguage(stream.language, section, body);
                 break;
-            case kTeletextTag: ParseTeletextDescriptor(stream, body, length); break;
-            case kSubtitlingTag: ParseSubtitlingDescriptor(stream, body, length); break;
+            case kTeletextTag: ParseTeletextDescriptor(section, stream, body, length); break;
+            case kSubtitlingTag: ParseSubtitlingDescriptor(section, stream, body, length); break;
             case kAc3Tag:
                 if (stream.streamType == KELVANE_STREAM_TYPE_PRIVATE_DATA)
                     stream.impliedStreamType = KELVANE_STREAM_TYPE_AC3_AUDIO;
@@ -102,26 +95,11 @@ void ProgramCatalog::ParsePmt() {
             }
             pos += length + 2;
         }
-        stream.pcrPid = pmtSection.pcrPid;
+        stream.pcrPid = pcrPid;
         stream.selectedForAnalysis =
             IsAnalysedStreamType(stream.streamType) || stream.impliedStreamType == KELVANE_STREAM_TYPE_AC3_AUDIO;
-        program.streams.push_back(std::move(stream));
+        streams.push_back(std::move(stream));
     }
-    // Past the catalogue's bounds a section still marks its PAT entries.
-    if (programs.size() < kMaxPrograms && StreamCount(programs) + program.streams.size() <= kMaxStreams)
-        programs.push_back(std::move(program));
-
-    int32_t unparsed = 0;
-    for (PatEntry& entry : patEntries) {
-        if (entry.programNumber == pmtSection.programNumber || entry.programNumber == 0) {
-            entry.pmtParsed = true;
-        } else if (!entry.pmtParsed) {
-            ++unparsed;
-        }
-    }
-    if (unparsed == 0) pmtSection.complete = true;
-    pmtSection.filled = 0;
-    pmtSection.assembling = false;
 }
 
 }  // namespace kelvane

@@ -6,19 +6,15 @@
 #include <memory>
 #include <vector>
 
-#include "bytes/byte_reader.h"
 #include "catalog/catalog_records.h"
 #include "catalog/unlisted_probe.h"
+#include "catalog/psi_collector.h"
 #include "esinfo/video_scan_state.h"
 
 namespace kelvane {
 
 enum ScanMode : uint8_t { ScanLimited = 1, ScanLenient = 2 };
 enum LimitKind : uint8_t { LimitByTime = 1, LimitByBytes = 2 };
-
-// The PSI tables the chunk scanner reassembles (ISO/IEC 13818-1 2.4.4,
-// EN 300 468 5.2.3).
-enum class SectionKind : uint8_t { Pat, Pmt, Sdt };
 
 // The catalogue carries the video analysers' shared working storage
 // (ISO/IEC 13818-2 and 14496-10), allocated once with it.
@@ -35,7 +31,6 @@ struct ProgramCatalog : VideoWorkspace {
     int64_t chunkCount = 0;
     int32_t chunkLength = 0;
     bool analysisFinished = false;
-    PmtSectionBuffer pmtSection;
 
     // Per-stream analysis state and the whole video PES payloads gathered
     // for the analysers.
@@ -52,35 +47,17 @@ struct ProgramCatalog : VideoWorkspace {
     uint8_t limitKind = LimitByTime;
     int64_t byteLimit = 0;
     bool scanDone = false;
-    bool servicesTaken = false;
     int32_t packetSize = 188;
     std::vector<ProgramEntry> programs;
-    SectionBuffer sdtSection;
-    SectionBuffer patSection;
     std::vector<PatEntry> patEntries;
     // Subtitle and teletext PIDs whose PES the scanned chunks carry.
     UnlistedProbe unlisted;
+    // The PAT, PMTs and SDT: section filters and completeness.
+    PsiCollector psi{PsiRecords{patEntries, programs, services}};
 
     // Routes the whole packets of one scan chunk (ISO/IEC 13818-1 PSI and
     // analysed elementary streams); sets scanDone when the catalogue is complete.
     void ScanChunk(const uint8_t* chunk, int32_t length);
-
-    // Feeds the 188-byte packet at chunk[packetOffset] to the section buffer
-    // of kind and parses every section it completes.
-    void AssembleSection(SectionKind kind, const uint8_t* chunk, int32_t packetOffset);
-
-    // Section parsers, each reading the stored bytes of its section buffer.
-    void ParsePat();
-    void ParsePmt();
-    void ParseSdt();
-
-    // Descriptor entries of pmtSection.data from start, length bytes, for
-    // stream; entries that would reach past the stored section are not taken.
-    void ParseTeletextDescriptor(StreamEntry& stream, int32_t start, uint8_t length);
-    void ParseSubtitlingDescriptor(StreamEntry& stream, int32_t start, uint8_t length);
-
-    // Appends the service of one service_descriptor body (EN 300 468 6.2.33).
-    void AddService(ByteReader body, uint16_t serviceId);
 
     // Lookups and copies for the host queries; indices are not checked.
     StreamEntry* FindStreamByPid(int32_t pid);
@@ -97,10 +74,7 @@ struct ProgramCatalog : VideoWorkspace {
     }
 
 private:
-    SectionBuffer& BufferOf(SectionKind kind);
-    void ParseSection(SectionKind kind);
     void RoutePacket(const uint8_t* chunk, int32_t packetOffset);
-    bool IsPendingPmtPid(uint16_t pid) const;
 };
 
 }  // namespace kelvane

@@ -1,6 +1,7 @@
 // service_description_section (EN 300 468 5.2.3) and its
 // service_descriptor (6.2.33).
-#include "catalog/program_catalog.h"
+#include "catalog/catalog_limits.h"
+#include "catalog/psi_tables.h"
 
 namespace kelvane {
 
@@ -13,11 +14,10 @@ int32_t Min(int32_t a, int32_t b) { return a < b ? a : b; }
 
 }  // namespace
 
-void ProgramCatalog::ParseSdt() {
-    ByteReader section(sdtSection.data, sdtSection.filled);
+void ParseSdt(const SectionView& sdt, std::vector<ServiceEntry>& services) {
     // The service loop: the section minus its 11-byte header and CRC_32.
-    const int32_t loopLength = sdtSection.totalLength - 15;
-    bool found = false;
+    ByteReader section = sdt.From(11);
+    const int32_t loopLength = sdt.length - 15;
     // A service is read only when its 5-byte header is stored.
     for (int32_t pos = 0; pos < loopLength && section.Holds(pos, 5);) {
         const uint16_t serviceId = section.U16(pos);
@@ -27,22 +27,17 @@ void ProgramCatalog::ParseSdt() {
             const int32_t descriptor = descriptors + walked;
             const uint8_t tag = section.U8(descriptor);
             const uint8_t length = section.U8(descriptor + 1);
-            if (tag == kServiceDescriptorTag && !servicesTaken) {
-                AddService(section.Sub(descriptor + 2, length), serviceId);
-                found = true;
-            }
+            if (tag == kServiceDescriptorTag && services.size() < kMaxServices)
+                AddService(section.Sub(descriptor + 2, length), serviceId, services);
             walked += length + 2;
         }
         pos += descriptorsLoopLength + 5;
     }
-    sdtSection.sectionsParsed += 1;
-    if (found) servicesTaken = true;
-    if (sdtSection.sectionsParsed > sdtSection.lastSectionNumber) sdtSection.complete = true;
 }
 
 // body is the descriptor's body, cut to the stored section: names whose
 // lengths reach past it keep the bytes that are there.
-void ProgramCatalog::AddService(ByteReader body, uint16_t serviceId) {
+void AddService(ByteReader body, uint16_t serviceId, std::vector<ServiceEntry>& services) {
     ServiceEntry service;
     service.serviceId = serviceId;
     const int32_t providerNameLength = body.U8(1);

@@ -24,24 +24,38 @@ inline void ScanAll(ProgramCatalog& catalog, const TsWriter& ts) {
     catalog.ScanChunk(ts.bytes().data(), static_cast<int32_t>(ts.bytes().size()));
 }
 
-// Feeds each 188-byte packet of ts to one table kind's assembly, each from a
-// buffer of exactly 188 bytes so that a read past the packet is caught.
-inline void AssembleAll(ProgramCatalog& catalog, SectionKind kind, const TsWriter& ts) {
-    const std::vector<uint8_t>& bytes = ts.bytes();
-    for (size_t at = 0; at + 188 <= bytes.size(); at += 188) {
-        std::vector<uint8_t> packet(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + 188));
-        catalog.AssembleSection(kind, packet.data(), 0);
+// The PSI tables the collector reads, by the PID kind they come on.
+enum class SectionKind { Pat, Pmt, Sdt };
+
+// Feeds the 188-byte packet at packet[0] to the collector's filter of kind.
+inline void Assemble(ProgramCatalog& catalog, SectionKind kind, const uint8_t* packet) {
+    switch (kind) {
+    case SectionKind::Pat: catalog.psi.FeedPat(packet); break;
+    case SectionKind::Pmt: catalog.psi.FeedPmt(packet); break;
+    case SectionKind::Sdt: catalog.psi.FeedSdt(packet); break;
     }
 }
 
-// One 188-byte packet: header with pid and payload_unit_start_indicator,
-// adaptation_field_control 01, payload, 0xFF after it.
-inline Bytes PsiPacket(uint16_t pid, bool unitStart, const Bytes& payload) {
+// Feeds each 188-byte packet of ts to one table kind's filter, each from a
+// buffer of exactly 188 bytes so that a read past the packet is caught. The
+// writer's packets do not follow those fed before.
+inline void AssembleAll(ProgramCatalog& catalog, SectionKind kind, const TsWriter& ts) {
+    catalog.psi.BeginChunk();
+    const std::vector<uint8_t>& bytes = ts.bytes();
+    for (size_t at = 0; at + 188 <= bytes.size(); at += 188) {
+        std::vector<uint8_t> packet(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + 188));
+        Assemble(catalog, kind, packet.data());
+    }
+}
+
+// One 188-byte packet: header with pid, payload_unit_start_indicator and
+// continuity_counter, adaptation_field_control 01, payload, 0xFF after it.
+inline Bytes PsiPacket(uint16_t pid, bool unitStart, const Bytes& payload, uint8_t continuity = 0) {
     Bytes packet(188, 0xFF);
     packet[0] = 0x47;
     packet[1] = static_cast<uint8_t>((unitStart ? 0x40 : 0x00) | ((pid >> 8) & 0x1F));
     packet[2] = static_cast<uint8_t>(pid & 0xFF);
-    packet[3] = 0x10;
+    packet[3] = static_cast<uint8_t>(0x10 | (continuity & 0x0F));
     if (!payload.empty()) std::memcpy(packet.data() + 4, payload.data(), payload.size() < 184 ? payload.size() : 184);
     return packet;
 }

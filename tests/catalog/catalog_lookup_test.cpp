@@ -23,8 +23,7 @@ TEST(ProgramCatalog, ConstructionDefaults) {
     EXPECT_TRUE(catalog.programs.empty());
     EXPECT_TRUE(catalog.services.empty());
     EXPECT_TRUE(catalog.patEntries.empty());
-    EXPECT_FALSE(catalog.patSection.complete);
-    EXPECT_EQ(catalog.pmtSection.filled, 0);
+    EXPECT_FALSE(catalog.psi.PatComplete());
     EXPECT_EQ(catalog.h264AccumulatedLength, 0);
     EXPECT_EQ(catalog.mpeg2Accumulation[ProgramCatalog::kAccumulationCapacity - 1], 0);
 }

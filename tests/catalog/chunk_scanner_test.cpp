@@ -106,7 +106,7 @@ TEST(ScanChunk, PartialPacketAtTheEndIsNotExamined) {
     Bytes chunk = Concat({ts.bytes(), Slice(pmt.bytes(), 0, 120)});
     auto catalog = ExtractorCatalog();
     catalog->ScanChunk(chunk.data(), static_cast<int32_t>(chunk.size()));
-    EXPECT_TRUE(catalog->patSection.complete);
+    EXPECT_TRUE(catalog->psi.PatComplete());
     EXPECT_TRUE(catalog->programs.empty());
 }
 
@@ -129,7 +129,7 @@ TEST(ScanChunk, EndsWhenPsiAndAnalysisAreComplete) {
         ts.Section(0, PatSection(1, {{1, 0x100}}));
         ts.Section(0x100, PmtSection(1, 0x101, {{c.streamType, 0x102, {}}}));
         ScanAll(*catalog, ts);
-        EXPECT_FALSE(catalog->sdtSection.complete);
+        EXPECT_FALSE(catalog->psi.SdtComplete());
         if (c.completeDetails) catalog->Stream(0, 0).detailsComplete = true;
         TsWriter later;
         later.Null(2);
@@ -150,27 +150,35 @@ TEST(ScanChunk, SdtIsAssembledBeforeAndAfterThePat) {
         if (!sdtFirst) ts.Section(0x11, sdt);
         ScanAll(*catalog, ts);
         EXPECT_EQ(catalog->services.size(), 1u);
-        EXPECT_TRUE(catalog->sdtSection.complete);
+        EXPECT_TRUE(catalog->psi.SdtComplete());
     }
 }
 
-// A section open at the end of one chunk is continued by the next chunk's
-// first packet of its PID (chunks need not be adjacent in the file).
-TEST(ScanChunk, SectionContinuesIntoTheNextChunk) {
+// Chunks are not adjacent in the file (the scan reads every other one): a
+// section open at the end of one chunk is dropped, not glued to the next
+// chunk's packets of its PID, and nothing counts as a bad CRC_32. The next
+// whole repeat is read.
+TEST(ScanChunk, SectionOpenAtAChunkEndWaitsForTheNextRepeat) {
     std::vector<SubtitlingItem> items;
     for (uint16_t i = 0; i < 30; ++i) items.push_back({"eng", 0x10, i, i});
     TsWriter ts;
     ts.Section(0, PatSection(1, {{1, 0x100}}));
     ts.Section(0x100, PmtSection(1, 0x101, {{0x06, 0x102, SubtitlingDescriptor(items)}}));
-    ASSERT_EQ(ts.packetCount(), 3);
+    ts.Section(0x100, PmtSection(1, 0x101, {{0x06, 0x102, SubtitlingDescriptor(items)}}));
+    ASSERT_EQ(ts.packetCount(), 5);
     auto catalog = ExtractorCatalog();
     Bytes first = Slice(ts.bytes(), 0, 376);
     Bytes second = Slice(ts.bytes(), 376, 188);
+    Bytes third = Slice(ts.bytes(), 564, 376);
     catalog->ScanChunk(first.data(), 376);
-    EXPECT_TRUE(catalog->programs.empty());
     catalog->ScanChunk(second.data(), 188);
+    EXPECT_TRUE(catalog->programs.empty());
+    catalog->ScanChunk(third.data(), 376);
     ASSERT_EQ(catalog->programs.size(), 1u);
     EXPECT_EQ(catalog->programs[0].streams[0].subtitling.size(), 30u);
+    uint32_t badCrc = 99;
+    EXPECT_TRUE(catalog->psi.SectionsBadCrc(0x100, badCrc));
+    EXPECT_EQ(badCrc, 0u);
 }
 
 // Limits apply in limited mode only; a chunk that trips one is not scanned.

@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "catalog/catalog_limits.h"
+
 #include "catalog/catalog_fixture.h"
 
 namespace kelvane {
@@ -11,8 +13,8 @@ using namespace test;
 
 // Valid PSI and analysed streams with bytes overwritten at random: whatever
 // the lengths, pointers and flags say, the scan stays inside the chunk and
-// the section buffers (the asan build checks every access), and every
-// stored count stays within what the records can hold.
+// the section filters (the asan build checks every access), and the
+// catalogue stays within its bounds.
 TEST(HostileChunks, MutatedStreamsStayInBounds) {
     TsWriter ts;
     ts.Section(0, PatSection(1, {{0, 0x10}, {1, 0x100}, {2, 0x200}}));
@@ -34,11 +36,9 @@ TEST(HostileChunks, MutatedStreamsStayInBounds) {
         auto catalog = ExtractorCatalog();
         catalog->ScanChunk(chunk.data(), static_cast<int32_t>(chunk.size()));
         catalog->ScanChunk(chunk.data(), static_cast<int32_t>(chunk.size()));
-        const SectionBuffer* buffers[] = {&catalog->pmtSection, &catalog->patSection, &catalog->sdtSection};
-        for (const SectionBuffer* sb : buffers) {
-            ASSERT_GE(sb->filled, 0);
-            ASSERT_LE(sb->filled, SectionBuffer::kDataCapacity);
-        }
+        ASSERT_LE(catalog->patEntries.size(), kMaxPatEntries);
+        ASSERT_LE(catalog->programs.size(), kMaxPrograms);
+        ASSERT_LE(catalog->services.size(), kMaxServices);
     }
 }
 

@@ -24,8 +24,8 @@ TEST(ParsePat, ProgramsInSectionOrderAndPmtsCompleteInEitherOrder) {
         ts.Section(secondFirst ? 0x200 : 0x100, secondFirst ? pmt2 : pmt1);
         ScanAll(*catalog, ts);
         ASSERT_EQ(catalog->patEntries.size(), 3u);
-        EXPECT_TRUE(catalog->patSection.complete);
-        EXPECT_FALSE(catalog->pmtSection.complete);
+        EXPECT_TRUE(catalog->psi.PatComplete());
+        EXPECT_FALSE(catalog->psi.PmtsComplete());
         EXPECT_EQ(catalog->patEntries[0].programNumber, 0);
         EXPECT_EQ(catalog->patEntries[0].pmtPid, 0x10);
         EXPECT_EQ(catalog->patEntries[2].pmtPid, 0x200);
@@ -33,22 +33,28 @@ TEST(ParsePat, ProgramsInSectionOrderAndPmtsCompleteInEitherOrder) {
         TsWriter more;
         more.Section(secondFirst ? 0x100 : 0x200, secondFirst ? pmt1 : pmt2);
         ScanAll(*catalog, more);
-        EXPECT_TRUE(catalog->pmtSection.complete);
+        EXPECT_TRUE(catalog->psi.PmtsComplete());
         EXPECT_EQ(catalog->programs.size(), 2u);
         EXPECT_TRUE(catalog->scanDone);  // nothing selected for analysis
     }
 }
 
-TEST(ParsePat, RepeatedSectionCountsTowardsLastSectionNumber) {
+// A repeat of a section number already taken adds nothing; the PAT is
+// complete once section 1 has come too.
+TEST(ParsePat, RepeatedSectionIsTakenOnce) {
     auto catalog = ExtractorCatalog();
     TsWriter ts;
     ts.Section(0, PatSection(1, {{1, 0x100}}, 0, 1));
     ts.Section(0, PatSection(1, {{1, 0x100}}, 0, 1));
-    ts.Section(0, PatSection(1, {{2, 0x200}}, 1, 1));
     ScanAll(*catalog, ts);
-    EXPECT_TRUE(catalog->patSection.complete);
+    EXPECT_FALSE(catalog->psi.PatComplete());
+    TsWriter more;
+    more.Section(0, PatSection(1, {{2, 0x200}}, 1, 1));
+    ScanAll(*catalog, more);
+    EXPECT_TRUE(catalog->psi.PatComplete());
     ASSERT_EQ(catalog->patEntries.size(), 2u);
-    EXPECT_EQ(catalog->patEntries[1].programNumber, 1);
+    EXPECT_EQ(catalog->patEntries[0].programNumber, 1);
+    EXPECT_EQ(catalog->patEntries[1].programNumber, 2);
 }
 
 // PMTs are routed only for entries with a nonzero program number: a PAT
@@ -60,9 +66,9 @@ TEST(ParsePat, PatWithoutProgramsRoutesNoPmt) {
         ts.Section(0, pat);
         ts.Section(0x10, PmtSection(1, 0x101, {{0x06, 0x102, {}}}));
         ScanAll(*catalog, ts);
-        EXPECT_TRUE(catalog->patSection.complete);
+        EXPECT_TRUE(catalog->psi.PatComplete());
         EXPECT_TRUE(catalog->programs.empty());
-        EXPECT_FALSE(catalog->pmtSection.complete);
+        EXPECT_FALSE(catalog->psi.PmtsComplete());
         EXPECT_FALSE(catalog->scanDone);
     }
 }
@@ -76,14 +82,13 @@ TEST(ParsePmt, TwoProgramsSharingOnePmtPid) {
     ts.Section(0x100, PmtSection(2, 0x201, {{0x06, 0x202, {}}, {0x06, 0x203, {}}}));
     ts.Section(0x100, PmtSection(2, 0x201, {{0x06, 0x202, {}}}));
     ScanAll(*catalog, ts);
-    // Program 1 came twice before program 2's section completed the PMTs;
-    // after that the PID is no longer assembled.
-    ASSERT_EQ(catalog->programs.size(), 3u);
+    // Program 1's repeat is not listed again; program 2's first PMT stands,
+    // and after it the PID is no longer assembled.
+    ASSERT_EQ(catalog->programs.size(), 2u);
     EXPECT_EQ(catalog->programs[0].programNumber, 1);
-    EXPECT_EQ(catalog->programs[1].programNumber, 1);
-    EXPECT_EQ(catalog->programs[2].programNumber, 2);
-    EXPECT_EQ(catalog->programs[2].streams.size(), 2u);
-    EXPECT_TRUE(catalog->pmtSection.complete);
+    EXPECT_EQ(catalog->programs[1].programNumber, 2);
+    EXPECT_EQ(catalog->programs[1].streams.size(), 2u);
+    EXPECT_TRUE(catalog->psi.PmtsComplete());
 }
 
 Bytes RawDescriptor(uint8_t tag, uint8_t length, const Bytes& body) { return Concat({{tag, length}, body}); }
@@ -258,8 +263,8 @@ TEST(ParsePmt, LengthsPastTheSectionStopAtTheStoredBytes) {
     }
 }
 
-// A PMT PID that keeps bringing sections while another program's PMT never
-// comes, or a PAT of many sections, cannot grow the catalogue without end.
+// A PMT PID that keeps bringing the PMTs of ever new programs the PAT does
+// not list, or a PAT of many sections, cannot grow the catalogue without end.
 TEST(CatalogueGrowth, IsBounded) {
     struct Case {
         const char* name;
@@ -278,12 +283,13 @@ TEST(CatalogueGrowth, IsBounded) {
         std::vector<PmtStream> streams;
         for (size_t i = 0; i < c.streamsPerProgram; ++i)
             streams.push_back({0x06, static_cast<uint16_t>(0x300 + i), {}});
-        const Bytes pmt = PmtSection(1, 0x101, streams);
-        for (size_t i = 0; i < kMaxPrograms + 50; ++i) ts.Section(0x100, pmt);
+        for (size_t i = 0; i < kMaxPrograms + 50; ++i)
+            ts.Section(0x100, PmtSection(static_cast<uint16_t>(100 + i), 0x101, streams));
+        ts.Section(0x100, PmtSection(1, 0x101, streams));
         ts.Section(0x100, PmtSection(2, 0x101, streams));
         ScanAll(*catalog, ts);
         EXPECT_EQ(catalog->programs.size(), c.programs);
-        EXPECT_TRUE(catalog->pmtSection.complete);
+        EXPECT_TRUE(catalog->psi.PmtsComplete());
     }
 
     auto catalog = ExtractorCatalog();
@@ -293,7 +299,7 @@ TEST(CatalogueGrowth, IsBounded) {
     for (int section = 0; section < 40; ++section)
         ts.Section(0, PatSection(1, entries, static_cast<uint8_t>(section), 39));
     ScanAll(*catalog, ts);
-    EXPECT_TRUE(catalog->patSection.complete);
+    EXPECT_TRUE(catalog->psi.PatComplete());
     EXPECT_EQ(catalog->patEntries.size(), kMaxPatEntries);
 }
 
@@ -307,7 +313,7 @@ TEST(ParsePmt, UnlistedProgramIsAddedAndMarksOnlyProgramZero) {
     EXPECT_EQ(catalog->programs[0].programNumber, 9);
     EXPECT_TRUE(catalog->patEntries[0].pmtParsed);
     EXPECT_FALSE(catalog->patEntries[1].pmtParsed);
-    EXPECT_FALSE(catalog->pmtSection.complete);
+    EXPECT_FALSE(catalog->psi.PmtsComplete());
 }
 
 }  // namespace

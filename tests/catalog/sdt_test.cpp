@@ -36,8 +36,7 @@ TEST(ParseSdt, ServicesOfOneSectionInOrder) {
     EXPECT_EQ(catalog->services[2].serviceId, 30);
     EXPECT_EQ(Field(catalog->services[2].serviceName), Padded("Three"));
     EXPECT_EQ(Field(catalog->services[2].providerName), Padded("P"));
-    EXPECT_TRUE(catalog->sdtSection.complete);
-    EXPECT_TRUE(catalog->servicesTaken);
+    EXPECT_TRUE(catalog->psi.SdtComplete());
 }
 
 TEST(ParseSdt, NamesAreCopiedRawAndCutTo100Bytes) {
@@ -62,25 +61,30 @@ TEST(ParseSdt, NamesAreCopiedRawAndCutTo100Bytes) {
     }
 }
 
-TEST(ParseSdt, OnlyTheFirstSectionWithServiceDescriptorsIsListed) {
+// Each section number of the SDT is listed once, in the order the sections
+// come; a repeat adds nothing.
+TEST(ParseSdt, EachSectionIsListedOnce) {
     struct Case {
         const char* name;
         std::vector<SdtService> first;
         std::vector<SdtService> second;
+        bool firstRepeated;
         std::vector<uint16_t> listed;
     };
     const Case cases[] = {
-        {"first without descriptors", {{1, {}}}, {{2, Service("P", "A")}, {3, Service("P", "B")}}, {2, 3}},
-        {"both with descriptors", {{1, Service("P", "A")}}, {{2, Service("P", "B")}}, {1}},
-        {"two descriptors in one service", {{1, Concat({Service("P", "A"), Service("P", "B")})}}, {}, {1, 1}},
+        {"first without descriptors", {{1, {}}}, {{2, Service("P", "A")}, {3, Service("P", "B")}}, false, {2, 3}},
+        {"both with descriptors", {{1, Service("P", "A")}}, {{2, Service("P", "B")}}, false, {1, 2}},
+        {"first section repeated", {{1, Service("P", "A")}}, {{2, Service("P", "B")}}, true, {1, 2}},
+        {"two descriptors in one service", {{1, Concat({Service("P", "A"), Service("P", "B")})}}, {}, false, {1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto catalog = ExtractorCatalog();
         FeedSdt(*catalog, SdtSection(1, 2, c.first, 0, 1));
-        EXPECT_FALSE(catalog->sdtSection.complete);
+        if (c.firstRepeated) FeedSdt(*catalog, SdtSection(1, 2, c.first, 0, 1));
+        EXPECT_FALSE(catalog->psi.SdtComplete());
         FeedSdt(*catalog, SdtSection(1, 2, c.second, 1, 1));
-        EXPECT_TRUE(catalog->sdtSection.complete);
+        EXPECT_TRUE(catalog->psi.SdtComplete());
         ASSERT_EQ(catalog->services.size(), c.listed.size());
         for (size_t i = 0; i < c.listed.size(); ++i) EXPECT_EQ(catalog->services[i].serviceId, c.listed[i]);
     }

@@ -28,9 +28,9 @@ TEST(SectionAssembly, PmtOfTwoPacketsIsParsedWhenItsLastPacketArrives) {
     std::vector<uint8_t> first = Slice(ts.bytes(), 0, 188);
     std::vector<uint8_t> second = Slice(ts.bytes(), 188, 188);
 
-    catalog->AssembleSection(SectionKind::Pmt, first.data(), 0);
+    Assemble(*catalog, SectionKind::Pmt, first.data());
     EXPECT_TRUE(catalog->programs.empty());
-    catalog->AssembleSection(SectionKind::Pmt, second.data(), 0);
+    Assemble(*catalog, SectionKind::Pmt, second.data());
     ASSERT_EQ(catalog->programs.size(), 1u);
     ASSERT_EQ(catalog->programs[0].streams.size(), 1u);
     const StreamEntry& stream = catalog->programs[0].streams[0];
@@ -39,7 +39,8 @@ TEST(SectionAssembly, PmtOfTwoPacketsIsParsedWhenItsLastPacketArrives) {
 }
 
 // Section end and a new section start in one packet: the open section is
-// finished with exactly pointer_field bytes, the new one collected afresh.
+// finished with exactly pointer_field bytes, the new one collected afresh;
+// both sections of the SDT are listed.
 TEST(SectionAssembly, PacketEndingOneSdtSectionAndStartingTheNext) {
     std::vector<SdtService> many;
     for (uint16_t id = 1; id <= 8; ++id) many.push_back({id, ServiceDescriptorOf("Channel Name")});
@@ -51,16 +52,16 @@ TEST(SectionAssembly, PacketEndingOneSdtSectionAndStartingTheNext) {
 
     auto catalog = ExtractorCatalog();
     Bytes p1 = PsiPacket(kSdtPid, true, Concat({{0x00}, Slice(first, 0, 183)}));
-    Bytes p2 = PsiPacket(kSdtPid, true, Concat({{static_cast<uint8_t>(rest)}, Slice(first, 183, rest), second}));
-    catalog->AssembleSection(SectionKind::Sdt, p1.data(), 0);
-    EXPECT_EQ(catalog->sdtSection.sectionsParsed, 0);
-    catalog->AssembleSection(SectionKind::Sdt, p2.data(), 0);
+    Bytes p2 = PsiPacket(kSdtPid, true, Concat({{static_cast<uint8_t>(rest)}, Slice(first, 183, rest), second}), 1);
+    Assemble(*catalog, SectionKind::Sdt, p1.data());
+    EXPECT_TRUE(catalog->services.empty());
+    Assemble(*catalog, SectionKind::Sdt, p2.data());
 
-    EXPECT_EQ(catalog->sdtSection.sectionsParsed, 2);
-    EXPECT_TRUE(catalog->sdtSection.complete);
-    ASSERT_EQ(catalog->services.size(), 8u);
+    EXPECT_TRUE(catalog->psi.SdtComplete());
+    ASSERT_EQ(catalog->services.size(), 9u);
     EXPECT_EQ(catalog->services[7].serviceId, 8);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(catalog->services[7].serviceName)), "Channel Name");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(catalog->services[8].serviceName)), "Ninth");
 }
 
 // Sections of other tables on PID 0x11 (SDT other 0x46, BAT 0x4A) are not
@@ -76,12 +77,12 @@ TEST(SectionAssembly, ForeignTablesOnSdtPid) {
         uint8_t foreignTableId;
         bool tailBeforeForeign;  // the SDT's last bytes precede the foreign start
         size_t services;
-        int sectionsParsed;
+        bool sdtComplete;
     };
     const Case cases[] = {
-        {"BAT after the SDT's tail", 0x4A, true, 8, 1},
-        {"SDT other after the SDT's tail", 0x46, true, 8, 1},
-        {"BAT with pointer_field 0 drops the open SDT", 0x4A, false, 0, 0},
+        {"BAT after the SDT's tail", 0x4A, true, 8, true},
+        {"SDT other after the SDT's tail", 0x46, true, 8, true},
+        {"BAT with pointer_field 0 drops the open SDT", 0x4A, false, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,13 +91,13 @@ TEST(SectionAssembly, ForeignTablesOnSdtPid) {
         Bytes p1 = PsiPacket(kSdtPid, true, Concat({{0x00}, Slice(sdt, 0, 183)}));
         Bytes p2 =
             c.tailBeforeForeign
-                ? PsiPacket(kSdtPid, true, Concat({{static_cast<uint8_t>(rest)}, Slice(sdt, 183, rest), foreign}))
-                : PsiPacket(kSdtPid, true, Concat({{0x00}, foreign}));
+                ? PsiPacket(kSdtPid, true, Concat({{static_cast<uint8_t>(rest)}, Slice(sdt, 183, rest), foreign}), 1)
+                : PsiPacket(kSdtPid, true, Concat({{0x00}, foreign}), 1);
         // The foreign section's continuation: never part of the SDT.
-        Bytes p3 = PsiPacket(kSdtPid, false, Bytes(184, 0x00));
-        for (const Bytes* p : {&p1, &p2, &p3}) catalog->AssembleSection(SectionKind::Sdt, p->data(), 0);
+        Bytes p3 = PsiPacket(kSdtPid, false, Bytes(184, 0x00), 2);
+        for (const Bytes* p : {&p1, &p2, &p3}) Assemble(*catalog, SectionKind::Sdt, p->data());
         ASSERT_EQ(catalog->services.size(), c.services);
-        EXPECT_EQ(catalog->sdtSection.sectionsParsed, c.sectionsParsed);
+        EXPECT_EQ(catalog->psi.SdtComplete(), c.sdtComplete);
         if (c.services > 0) {
             EXPECT_EQ(std::string(reinterpret_cast<const char*>(catalog->services.back().serviceName)), "Channel Name");
         }
@@ -109,16 +110,16 @@ TEST(SectionAssembly, ParsedSectionTakesNoContinuationPackets) {
     auto catalog = ExtractorCatalog();
     Bytes pat = PatSection(1, {{1, 0x100}}, 0, 1);
     Bytes p1 = PsiPacket(0, true, Concat({{0x00}, pat}));
-    Bytes p2 = PsiPacket(0, false, Bytes(184, 0x00));
-    catalog->AssembleSection(SectionKind::Pat, p1.data(), 0);
-    catalog->AssembleSection(SectionKind::Pat, p2.data(), 0);
+    Bytes p2 = PsiPacket(0, false, Bytes(184, 0x00), 1);
+    Assemble(*catalog, SectionKind::Pat, p1.data());
+    Assemble(*catalog, SectionKind::Pat, p2.data());
     EXPECT_EQ(catalog->patEntries.size(), 1u);
-    EXPECT_EQ(catalog->patSection.sectionsParsed, 1);
-    EXPECT_FALSE(catalog->patSection.complete);
+    EXPECT_FALSE(catalog->psi.PatComplete());
 }
 
 // Malformed section starts are skipped without reading outside the packet
-// (each packet sits in a buffer of exactly 188 bytes) or writing past data.
+// (each packet sits in a buffer of exactly 188 bytes) or writing past the
+// filter's buffer, and the next good section is read.
 TEST(SectionAssembly, MalformedSectionStartsAreSkipped) {
     const Bytes pat = PatSection(1, {{1, 0x100}});
     struct Case {
@@ -126,8 +127,8 @@ TEST(SectionAssembly, MalformedSectionStartsAreSkipped) {
         Bytes packet;
     };
     Bytes overlong = pat;
-    overlong[1] = 0xB4;  // section_length 0x410 = 1040: more than data holds
-    overlong[2] = 0x10;
+    overlong[1] = 0xB3;  // section_length 0x3FE = 1022: longer than a PAT may be
+    overlong[2] = 0xFE;
     Bytes afc3Long = PsiPacket(0, true, {});
     afc3Long[3] = 0x30;
     afc3Long[4] = 0xFF;  // adaptation_field_length 255
@@ -141,7 +142,7 @@ TEST(SectionAssembly, MalformedSectionStartsAreSkipped) {
     Bytes afc2 = PsiPacket(0, true, Concat({{0x00}, pat}));
     afc2[3] = 0x20;  // adaptation field only
     const Case cases[] = {
-        {"section_length beyond data", PsiPacket(0, true, Concat({{0x00}, overlong}))},
+        {"section_length beyond 1021", PsiPacket(0, true, Concat({{0x00}, overlong}))},
         {"pointer_field past the packet", PsiPacket(0, true, Concat({{0xC8}, pat}))},
         {"pointer_field to the last byte", PsiPacket(0, true, Concat({{0xB6}, Bytes(182, 0xFF), pat}))},
         {"header cut by the packet end", PsiPacket(0, true, Concat({{0xB0}, Bytes(176, 0xFF), pat}))},
@@ -153,31 +154,36 @@ TEST(SectionAssembly, MalformedSectionStartsAreSkipped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto catalog = ExtractorCatalog();
-        catalog->AssembleSection(SectionKind::Pat, c.packet.data(), 0);
-        // Nothing was started, so a following continuation packet is ignored too.
-        Bytes more = PsiPacket(0, false, Bytes(184, 0x00));
-        catalog->AssembleSection(SectionKind::Pat, more.data(), 0);
+        Assemble(*catalog, SectionKind::Pat, c.packet.data());
+        Bytes more = PsiPacket(0, false, Bytes(184, 0x00), 1);
+        Assemble(*catalog, SectionKind::Pat, more.data());
         EXPECT_TRUE(catalog->patEntries.empty());
-        EXPECT_EQ(catalog->patSection.sectionsParsed, 0);
-        EXPECT_FALSE(catalog->patSection.assembling);
+        EXPECT_FALSE(catalog->psi.PatComplete());
+        Bytes good = PsiPacket(0, true, Concat({{0x00}, PatSection(1, {{3, 0x300}})}), 2);
+        Assemble(*catalog, SectionKind::Pat, good.data());
+        ASSERT_EQ(catalog->patEntries.size(), 1u);
+        EXPECT_EQ(catalog->patEntries[0].pmtPid, 0x300);
     }
 }
 
-TEST(SectionAssembly, LongestSectionDataFits) {
-    // section_length 1030 gives exactly the 1025 bytes of data for a PAT.
-    Bytes body(1030 - 9, 0x00);
-    Bytes section = PsiSection(0x00, 1, body);
-    ASSERT_EQ(section.size(), 1033u);
-    auto catalog = ExtractorCatalog();
-    TsWriter ts;
-    ts.Section(0, section);
-    AssembleAll(*catalog, SectionKind::Pat, ts);
-    EXPECT_EQ(catalog->patSection.sectionsParsed, 1);
-    EXPECT_EQ(catalog->patSection.totalLength - 8, SectionBuffer::kDataCapacity);
+// Sections of up to 1024 bytes (section_length 1021) are read; a longer
+// one is skipped.
+TEST(SectionAssembly, LongestSection) {
+    for (size_t length : {1024u, 1025u}) {
+        SCOPED_TRACE(length);
+        Bytes section = PsiSection(0x00, 1, Bytes(length - 12, 0x00));
+        ASSERT_EQ(section.size(), length);
+        auto catalog = ExtractorCatalog();
+        TsWriter ts;
+        ts.Section(0, section);
+        AssembleAll(*catalog, SectionKind::Pat, ts);
+        EXPECT_EQ(catalog->psi.PatComplete(), length == 1024u);
+        EXPECT_EQ(catalog->patEntries.size(), length == 1024u ? 253u : 0u);
+    }
 }
 
-// PMT PIDs share one buffer: a continuation packet of another PMT PID does
-// not extend the section that is open.
+// Each PMT PID has a section filter of its own: a continuation packet of
+// another PMT PID does not extend the section that is open.
 TEST(SectionAssembly, ContinuationOfAnotherPmtPidIsNotGlued) {
     auto catalog = ExtractorCatalog();
     TsWriter ts;
@@ -185,7 +191,7 @@ TEST(SectionAssembly, ContinuationOfAnotherPmtPidIsNotGlued) {
     TsWriter pmt;
     pmt.Section(0x100, LongPmt(1, 30));
     ts.RawBytes(Slice(pmt.bytes(), 0, 188));
-    ts.RawBytes(PsiPacket(0x200, false, Bytes(184, 0x00)));
+    ts.RawBytes(PsiPacket(0x200, false, Bytes(184, 0x00), 15));
     ts.RawBytes(Slice(pmt.bytes(), 188, 188));
     ts.Section(0x200, PmtSection(2, 0x201, {{0x06, 0x202, {}}}));
     ScanAll(*catalog, ts);
@@ -193,7 +199,7 @@ TEST(SectionAssembly, ContinuationOfAnotherPmtPidIsNotGlued) {
     EXPECT_EQ(catalog->programs[0].programNumber, 1);
     ASSERT_EQ(catalog->programs[0].streams.size(), 1u);
     EXPECT_EQ(catalog->programs[0].streams[0].subtitling.size(), 30u);
-    EXPECT_TRUE(catalog->pmtSection.complete);
+    EXPECT_TRUE(catalog->psi.PmtsComplete());
 }
 
 }  // namespace

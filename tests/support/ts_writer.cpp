@@ -79,6 +79,15 @@ Bytes ServiceDescriptor(uint8_t serviceType, const Bytes& providerName, const By
 
 Bytes TextBytes(const char* text) { return Bytes(text, text + std::strlen(text)); }
 
+Bytes Resealed(const Bytes& section) {
+    if (section.size() < 4) throw std::invalid_argument("no CRC_32 to compute");
+    Bytes out(section.begin(), section.end() - 4);
+    const uint32_t crc = Crc32Mpeg(out.data(), out.size());
+    Put16(out, crc >> 16);
+    Put16(out, crc & 0xFFFF);
+    return out;
+}
+
 Bytes PsiSection(uint8_t tableId, uint16_t tableIdExtension, const Bytes& body, uint8_t sectionNumber,
                  uint8_t lastSectionNumber, uint8_t version) {
     const size_t sectionLength = 5 + body.size() + 4;

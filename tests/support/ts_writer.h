@@ -58,6 +58,10 @@ Bytes TextBytes(const char* text);
 Bytes PsiSection(uint8_t tableId, uint16_t tableIdExtension, const Bytes& body, uint8_t sectionNumber = 0,
                  uint8_t lastSectionNumber = 0, uint8_t version = 0);
 
+// The section with its CRC_32 computed again over everything before it,
+// for a test that changed header bytes (section numbers, current_next_indicator).
+Bytes Resealed(const Bytes& section);
+
 struct PatProgram {
     uint16_t programNumber;
     uint16_t pmtPid;  // network_PID for program number 0

@@ -77,10 +77,10 @@ int32_t ParseSequenceHeader(VideoWorkspace& workspace, FormatDetails& stream, Vi
     if (found ? !bytes.Holds(e, kSequenceExtensionSize) : !bytes.Holds(last, 4)) return n + 1;
     SequenceExtension x;
     if (found) x = ReadSequenceExtension(bytes, e);
-    if (x.frameRateExtensionN != 0) {
-        period.num *= x.frameRateExtensionD + 1;
-        period.den *= x.frameRateExtensionN + 1;
-    }
+    // frame_rate = frame_rate_value * (frame_rate_extension_n + 1) / (frame_rate_extension_d + 1),
+    // whatever n is (ISO/IEC 13818-2 6.3.3).
+    period.num *= x.frameRateExtensionD + 1;
+    period.den *= x.frameRateExtensionN + 1;
     if (x.marker) {
         width += x.horizontalSizeExtension << 12;
         height += x.verticalSizeExtension << 12;

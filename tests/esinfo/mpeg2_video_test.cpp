@@ -146,8 +146,14 @@ INSTANTIATE_TEST_SUITE_P(
                      8, 429496729},
         SequenceCase{"FrameRateDoubled", WithExtension(2, 4, 15000, FrameRate(1, 0)), 720, 576, 4, 3, 500500, 6, 4, 8,
                      6000},
-        SequenceCase{"FrameRateDenominatorAloneIgnored", WithExtension(2, 4, 15000, FrameRate(0, 1)), 720, 576, 4, 3,
-                     500500, 3, 4, 8, 6000},
+        // frame_rate_extension_d applies without frame_rate_extension_n: 30000/1001 / 2.
+        SequenceCase{"FrameRateDenominatorAlone", WithExtension(2, 4, 15000, FrameRate(0, 1)), 720, 576, 4, 3, 1001000,
+                     3, 4, 8, 6000},
+        // 25 fps with frame_rate_extension_d 4: 5 fps.
+        SequenceCase{"FrameRateFifth", WithExtension(2, 3, 15000, FrameRate(0, 4)), 720, 576, 4, 3, 1000000, 1, 4, 8,
+                     6000},
+        SequenceCase{"FrameRateBothExtensions", WithExtension(2, 3, 15000, FrameRate(1, 2)), 720, 576, 4, 3, 600000, 2,
+                     4, 8, 6000},
         SequenceCase{"FrameRateCode12", WithExtension(4, 12, 15000, {}), 720, 576, 221, 100, 0, 1, 4, 8, 6000},
         SequenceCase{"FrameRateCode1", WithExtension(0, 1, 15000, {}), 720, 576, 1, 1, 625625, 3, 4, 8, 6000},
         SequenceCase{"HighProfileHighLevel", WithExtension(3, 6, 15000, Profile(1, 4)), 720, 576, 16, 9, 100000, 1, 1,

@@ -4,6 +4,7 @@
 #include "commands.h"
 #include "interruption.h"
 #include "kelvane_module.h"
+#include "open_file_limit.h"
 #include "stream_selection.h"
 #include "teletext/teletext_selection.h"
 #include "writers/writer_registry.h"
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
     }
 
     CatchInterruptions();
+    RaiseOpenFileLimit();
     try {
         ExtractorHandle extractor = CreateExtractor();
         if (infoCommand->parsed()) return RunInfo(*extractor, info, stdout, stderr);

@@ -4,6 +4,7 @@
 // its text (transparent, or showing the region's background on a box).
 #include "character_errors.h"
 #include "library_reference.h"
+#include "ocr/page_reader.h"
 #include "ocr/recognition_pool.h"
 #include "srt_text.h"
 
@@ -123,6 +124,53 @@ TEST_F(OcrDamage, OneFieldAndLostLinesReadWithFewErrors) {
                 EXPECT_EQ(read[i].lines.size(), truth[i].size()) << file << ", " << damage.what << ", page " << i + 1;
             }
             EXPECT_LE(score.ErrorRate(), 0.01) << file << ", " << damage.what;
+        }
+    }
+}
+
+// The first row's first `words` words removed, so that it starts with a
+// short word; words start after at least 5 columns without a shown pixel.
+void FirstWordsRemoved(ShownPage& page, size_t words) {
+    int32_t bottom = page.MiddleOfFirstRow() * 2 - page.box.y + 1;
+    std::vector<int32_t> starts;
+    for (int32_t x = page.box.x, blank = 5; x < page.box.x + page.box.width; ++x) {
+        bool column = false;
+        for (int32_t y = page.box.y; y < bottom && !column; ++y) column = AlphaOf(page.At(x, y)) != 0;
+        if (column && blank >= 5) starts.push_back(x);
+        blank = column ? 0 : blank + 1;
+    }
+    ASSERT_GT(starts.size(), words);
+    for (int32_t y = page.box.y; y < bottom; ++y)
+        for (int32_t x = 0; x < starts[words]; ++x) page.At(x, y) = 0;
+}
+
+void Undamaged(ShownPage&) {}
+
+TEST_F(OcrDamage, ARowStartingWithAShortWordReadsWhole) {
+    struct Case {
+        const char* file;
+        const char* language;
+        size_t page;
+        size_t wordsRemoved;
+        const char* row;
+    };
+    const Case cases[] = {
+        {"ocr/text_eng.ts", "eng", 7, 4, "a good idea."},
+        {"ocr/text_fra.ts", "fra", 3, 2, "as pris la carte ?"},
+        {"ocr/text_fra.ts", "fra", 1, 1, "\u00e0 tous, et bienvenue."},
+    };
+    for (const Case& c : cases) {
+        std::vector<ShownPage> pages = ShownPages(FixturePath(c.file));
+        ASSERT_GE(pages.size(), c.page) << c.file;
+        PageReader reader(c.language);
+        for (void (*field)(ShownPage&) : {Undamaged, TopFieldOnly, BottomFieldOnly}) {
+            ShownPage page = pages[c.page - 1];
+            FirstWordsRemoved(page, c.wordsRemoved);
+            field(page);
+            PageBitmap bitmap{page.set.pixels.data(), page.set.width, page.set.height};
+            RecognisedPage read = reader.Read(PageCutout::Cut(bitmap, OpaqueBox(bitmap)));
+            ASSERT_FALSE(read.lines.empty()) << c.row;
+            EXPECT_EQ(read.lines[0], c.row);
         }
     }
 }

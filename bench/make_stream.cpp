@@ -4,13 +4,17 @@
 // rates, PAT, PMT and SDT every 100 ms, and its DVB subtitle display sets
 // as a page every 2 s with a clear 1.6 s after it. Continuity counters run
 // on, time stamps rise steadily, the video carries the PCR.
+// With --hd the subtitles are those of an HD satellite service instead:
+// four DVB subtitle streams for HD displays, each a 1920 x 1080 page of two
+// rows of anti-aliased 4-bit text every 2 s, the streams 0.5 s apart.
 //
-//   kelvane_make_stream SOURCE.ts OUTPUT.ts SIZE_MIB
+//   kelvane_make_stream [--hd] SOURCE.ts OUTPUT.ts SIZE_MIB
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "hd_pages.h"
 #include "support/ts_reader.h"
 #include "support/ts_writer.h"
 #include "ts_stream_writer.h"
@@ -32,6 +36,9 @@ constexpr uint64_t kPsiPeriod = 9000;     // 100 ms
 constexpr uint64_t kPagePeriod = 180000;  // 2 s
 constexpr uint64_t kPageShown = 144000;   // 1.6 s
 constexpr uint64_t kPcrLead = 63000;      // PCR 700 ms before the PTS
+constexpr int kHdStreams = 4;
+constexpr int kHdPagesPerStream = 8;
+constexpr uint64_t kHdStagger = 45000;  // 0.5 s between the HD streams' pages
 
 struct Elementary {
     uint16_t pid;
@@ -49,13 +56,29 @@ uint64_t MeanPeriod(const std::vector<PesPacketData>& packets) {
     return static_cast<uint64_t>(packets.back().pts - packets.front().pts) / (packets.size() - 1);
 }
 
+// One DVB subtitle stream: its display sets alternate, a page, then the
+// clear of it.
+struct Subtitles {
+    uint16_t pid;
+    const char* language;
+    uint8_t subtitlingType;
+    std::vector<std::vector<uint8_t>> pages, clears;
+    uint64_t next = 0;
+    int64_t displaySets = 0;
+};
+
 struct Psi {
+    explicit Psi(const std::vector<Subtitles>& subtitles) {
+        std::vector<test::PmtStream> streams{{0x1B, kVideoPid, {}},
+                                             {0x03, kMpegAudioPid, test::Iso639Descriptor("deu")},
+                                             {0x81, kAc3Pid, test::Iso639Descriptor("eng")}};
+        for (const Subtitles& s : subtitles) {
+            streams.push_back({0x06, s.pid, test::SubtitlingDescriptor({{s.language, s.subtitlingType, 1, 338}})});
+        }
+        pmt = test::PmtSection(1, kVideoPid, streams);
+    }
     Bytes pat = test::PatSection(1, {{1, kPmtPid}});
-    Bytes pmt = test::PmtSection(1, kVideoPid,
-                                 {{0x1B, kVideoPid, {}},
-                                  {0x03, kMpegAudioPid, test::Iso639Descriptor("deu")},
-                                  {0x81, kAc3Pid, test::Iso639Descriptor("eng")},
-                                  {0x06, kSubtitlePid, test::SubtitlingDescriptor({{"eng", 0x10, 1, 338}})}});
+    Bytes pmt;
     Bytes sdt = test::SdtSection(
         1, 1, {{1, test::ServiceDescriptor(1, test::TextBytes("Kelvane Bench"), test::TextBytes("Channel One"))}});
 };
@@ -66,19 +89,41 @@ void WritePsi(TsStreamWriter& ts, const Psi& psi) {
     ts.Section(0x0011, psi.sdt);
 }
 
-int Generate(const std::string& source, const std::string& output, int64_t sizeMiB) {
+// The sample's own subtitle stream, or the HD streams.
+std::vector<Subtitles> SubtitleStreams(const std::vector<uint8_t>& image, bool hd) {
+    std::vector<Subtitles> streams;
+    if (hd) {
+        static const char* const kLanguages[kHdStreams] = {"fra", "eng", "deu", "ita"};
+        const std::vector<std::vector<uint8_t>> sets = HdPageDisplaySets(kHdStreams * kHdPagesPerStream);
+        for (int k = 0; k < kHdStreams; ++k) {
+            Subtitles s{static_cast<uint16_t>(kSubtitlePid + k), kLanguages[k], 0x14, {}, {}};
+            for (int page = 0; page < kHdPagesPerStream; ++page) {
+                const size_t at = static_cast<size_t>(2 * (k * kHdPagesPerStream + page));
+                s.pages.push_back(sets[at]);
+                s.clears.push_back(sets[at + 1]);
+            }
+            s.next = kFirstPts + kPagePeriod / 5 + static_cast<uint64_t>(k) * kHdStagger;
+            streams.push_back(std::move(s));
+        }
+        return streams;
+    }
+    Subtitles s{kSubtitlePid, "eng", 0x10, {}, {}};
+    const std::vector<PesPacketData> packets = test::ReadPesPackets(image, kSubtitlePid);
+    for (size_t i = 0; i < packets.size(); ++i) {
+        (i % 2 == 0 ? s.pages : s.clears).push_back(packets[i].data);
+    }
+    s.next = kFirstPts + kPagePeriod / 5;
+    if (!s.pages.empty() && !s.clears.empty()) streams.push_back(std::move(s));
+    return streams;
+}
+
+int Generate(const std::string& source, const std::string& output, int64_t sizeMiB, bool hd) {
     const std::vector<uint8_t> image = test::ReadFileBytes(source);
     Elementary video{kVideoPid, 0xE0, test::ReadPesPackets(image, kVideoPid)};
     std::vector<Elementary> audio{{kMpegAudioPid, 0xC0, test::ReadPesPackets(image, kMpegAudioPid)},
                                   {kAc3Pid, 0xBD, test::ReadPesPackets(image, kAc3Pid)}};
-    const std::vector<PesPacketData> subtitles = test::ReadPesPackets(image, kSubtitlePid);
-    // The source's display sets alternate: a page, then the clear of it.
-    std::vector<const PesPacketData*> pages, clears;
-    for (size_t i = 0; i < subtitles.size(); ++i) {
-        (i % 2 == 0 ? pages : clears).push_back(&subtitles[i]);
-    }
-    if (video.packets.empty() || audio[0].packets.empty() || audio[1].packets.empty() || pages.empty() ||
-        clears.empty()) {
+    std::vector<Subtitles> subtitles = SubtitleStreams(image, hd);
+    if (video.packets.empty() || audio[0].packets.empty() || audio[1].packets.empty() || subtitles.empty()) {
         std::fprintf(stderr, "%s: not the expected source streams\n", source.c_str());
         return 1;
     }
@@ -90,23 +135,23 @@ int Generate(const std::string& source, const std::string& output, int64_t sizeM
         std::perror(output.c_str());
         return 1;
     }
-    const Psi psi;
-    int64_t displaySets = 0;
+    const Psi psi(subtitles);
     bool ok = true;
     {
         TsStreamWriter ts(file, sizeMiB * 1024 * 1024 / 188);
         uint64_t nextPsi = kFirstPts;
-        uint64_t nextSubtitle = kFirstPts + kPagePeriod / 5;
         for (uint64_t pts = kFirstPts; !ts.Full(); pts += kFramePeriod) {
             for (; nextPsi <= pts; nextPsi += kPsiPeriod) {
                 WritePsi(ts, psi);
             }
-            while (nextSubtitle <= pts) {
-                const bool page = displaySets % 2 == 0;
-                const std::vector<const PesPacketData*>& list = page ? pages : clears;
-                ts.Pes(kSubtitlePid, test::PesPacket(0xBD, list[(displaySets / 2) % list.size()]->data, nextSubtitle));
-                nextSubtitle += page ? kPageShown : kPagePeriod - kPageShown;
-                ++displaySets;
+            for (Subtitles& s : subtitles) {
+                while (s.next <= pts) {
+                    const bool page = s.displaySets % 2 == 0;
+                    const std::vector<std::vector<uint8_t>>& list = page ? s.pages : s.clears;
+                    ts.Pes(s.pid, test::PesPacket(0xBD, list[(s.displaySets / 2) % list.size()], s.next));
+                    s.next += page ? kPageShown : kPagePeriod - kPageShown;
+                    ++s.displaySets;
+                }
             }
             for (Elementary& a : audio) {
                 for (; a.nextPts <= pts + kFramePeriod; a.nextPts += a.period) {
@@ -118,8 +163,10 @@ int Generate(const std::string& source, const std::string& output, int64_t sizeM
                    pts - kPcrLead);
         }
         ok = ts.Flush();
-        std::printf("%s: %lld packets, %lld subtitle display sets\n", output.c_str(),
-                    static_cast<long long>(ts.packets()), static_cast<long long>(displaySets));
+        int64_t displaySets = 0;
+        for (const Subtitles& s : subtitles) displaySets += s.displaySets;
+        std::printf("%s: %lld packets, %lld subtitle display sets in %zu stream(s)\n", output.c_str(),
+                    static_cast<long long>(ts.packets()), static_cast<long long>(displaySets), subtitles.size());
     }
     ok = std::fclose(file) == 0 && ok;
     if (!ok) {
@@ -133,9 +180,11 @@ int Generate(const std::string& source, const std::string& output, int64_t sizeM
 }  // namespace kelvane::bench
 
 int main(int argc, char** argv) {
-    if (argc != 4 || std::atoll(argv[3]) <= 0) {
-        std::fprintf(stderr, "usage: %s SOURCE.ts OUTPUT.ts SIZE_MIB\n", argv[0]);
+    const bool hd = argc == 5 && std::string(argv[1]) == "--hd";
+    char** args = hd ? argv + 1 : argv;
+    if (argc != (hd ? 5 : 4) || std::atoll(args[3]) <= 0) {
+        std::fprintf(stderr, "usage: %s [--hd] SOURCE.ts OUTPUT.ts SIZE_MIB\n", argv[0]);
         return 2;
     }
-    return kelvane::bench::Generate(argv[1], argv[2], std::atoll(argv[3]));
+    return kelvane::bench::Generate(args[1], args[2], std::atoll(args[3]), hd);
 }

@@ -44,6 +44,7 @@ Catalogue MixedCatalogue() {
                               "TV\x87")};
     ServiceRecord alone{9, {}, Field("Radio")};
     catalogue.services = {named, alone};
+    catalogue.psiPids = {{0x00, 0}, {0x11, 2}, {0x100, 1}};
     return catalogue;
 }
 
@@ -80,6 +81,8 @@ TEST(InfoReportTest, JsonCarriesRawAndReadableValues) {
     EXPECT_FALSE(program["streams"][1].contains("video"));
     EXPECT_EQ(json["services"][0]["service_name_bytes"], "0554fc726b2086545687");
     EXPECT_EQ(json["services"][1]["provider_name"], "");
+    EXPECT_EQ(json["psi_pids"], nlohmann::json::parse(R"([{"pid": 0, "sections_bad_crc": 0},
+        {"pid": 17, "sections_bad_crc": 2}, {"pid": 256, "sections_bad_crc": 1}])"));
 }
 
 // The library gives twice the signalled rate for LATM; the JSON says so

@@ -33,6 +33,13 @@ struct ServiceRecord {
     std::array<uint8_t, 100> serviceName{};
 };
 
+// A PSI PID of the catalogue (PAT, SDT, the PMT PIDs of the PAT) and the
+// sections dropped there for a bad CRC_32 (IKelvane3 GetReception).
+struct PsiPidRecord {
+    uint16_t pid = 0;
+    uint32_t sectionsBadCrc = 0;
+};
+
 struct Catalogue {
     HRESULT scanResult = S_OK;
     std::vector<ProgramRecord> programs;
@@ -40,6 +47,8 @@ struct Catalogue {
     // PIDs whose PES carry DVB subtitles or teletext but that no PMT lists
     // (IKelvane3); empty with a library without IKelvane3.
     std::vector<KelvaneUnlistedStream> unlisted;
+    // In PID order; empty with a library without IKelvane3.
+    std::vector<PsiPidRecord> psiPids;
 };
 
 // The PID's record among those no PMT lists, of kind (KELVANE_UNLISTED_*).

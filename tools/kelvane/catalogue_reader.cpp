@@ -61,6 +61,12 @@ HRESULT ReadUnlisted(IKelvane& extractor, Catalogue& catalogue) {
         hr = extractor3->GetUnlistedStream(index, &stream);
         if (SUCCEEDED(hr)) catalogue.unlisted.push_back(stream);
     }
+    // Every PID that answers is a PSI PID: no stream is registered yet.
+    for (int32_t pid = 0; SUCCEEDED(hr) && pid <= 0x1FFF; ++pid) {
+        KelvaneReception reception{};
+        if (extractor3->GetReception(pid, &reception) == S_OK)
+            catalogue.psiPids.push_back({static_cast<uint16_t>(pid), reception.sectionsBadCrc});
+    }
     extractor3->Release();
     return hr;
 }

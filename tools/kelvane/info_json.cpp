@@ -146,6 +146,7 @@ json InfoJson(const Catalogue& catalogue) {
         {"programs", json::array()},
         {"services", json::array()},
         {"not_in_pmt", json::array()},
+        {"psi_pids", json::array()},
     };
     for (const ProgramRecord& program : catalogue.programs) {
         json entry = {
@@ -170,6 +171,8 @@ json InfoJson(const Catalogue& catalogue) {
             {"pes_packets", stream.pesPackets},
         });
     }
+    for (const PsiPidRecord& psi : catalogue.psiPids)
+        out["psi_pids"].push_back({{"pid", psi.pid}, {"sections_bad_crc", psi.sectionsBadCrc}});
     return out;
 }
 

@@ -2,7 +2,9 @@
 // are the composition and ancillary page ids, then each record is the data
 // of one PES packet, all decoded by one decoder so its state carries over;
 // an empty record resets the decoder as Rewind does (the first eight).
-// Inputs of odd length ask for greyscale output.
+// Inputs of odd length ask for greyscale output. A record marks data as
+// missing at each multiple of 184 bytes (a transport packet's payload)
+// whose byte before is 0x47.
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +14,8 @@
 namespace {
 
 constexpr int kResetLimit = 8;
+constexpr size_t kPacketPayload = 184;
+constexpr uint8_t kGapMark = 0x47;
 
 }  // namespace
 
@@ -33,8 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         // A copy of exactly the record's size, so any read past it is caught.
         std::vector<uint8_t> pes(record, record + length);
+        std::vector<int32_t> gaps;
+        for (size_t at = kPacketPayload; at <= pes.size(); at += kPacketPayload) {
+            if (pes[at - 1] == kGapMark) gaps.push_back(static_cast<int32_t>(at));
+        }
         uint8_t timeOut = 0;
-        const auto result = decoder.DecodePesData(pes.data(), static_cast<int32_t>(pes.size()), compositionPageId,
+        const auto result = decoder.DecodePesData(pes.data(), static_cast<int32_t>(pes.size()), gaps, compositionPageId,
                                                   ancillaryPageId, &timeOut);
         if (static_cast<int>(result) > 2) __builtin_trap();
         if (decoder.bitmapWidth <= 0 || decoder.bitmapHeight <= 0 || decoder.bitmapWidth > kelvane::kMaxBitmapSide ||

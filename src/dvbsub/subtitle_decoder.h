@@ -14,6 +14,7 @@
 #include "dvbsub/pixel_line.h"
 #include "dvbsub/pixel_work.h"
 #include "dvbsub/region_store.h"
+#include "dvbsub/segment_drops.h"
 #include "dvbsub/store_budget.h"
 
 namespace kelvane {
@@ -60,6 +61,11 @@ public:
     // receives page_time_out of every page composition applied.
     DecodeResult DecodePesData(const uint8_t* data, int32_t length, uint16_t compositionPageId,
                                uint16_t ancillaryPageId, uint8_t* timeOut);
+    // The same for PES data that lost bytes: gaps are the offsets in data,
+    // ascending, where data is missing. The segments between them are
+    // applied; none is read across one.
+    DecodeResult DecodePesData(const uint8_t* data, int32_t length, std::span<const int32_t> gaps,
+                               uint16_t compositionPageId, uint16_t ancillaryPageId, uint8_t* timeOut);
 
     // Back to the state at construction: no page, regions or defined CLUTs,
     // a transparent 720 x 576 bitmap. greyscaleOutput stays.
@@ -105,6 +111,8 @@ public:
     // the page's share of it: the largest page of the packet.
     PixelWork pixelWork;
     int64_t pageWork = 0;
+    // Segments of the last DecodePesData that were not applied, by cause.
+    SegmentDrops drops;
     // 1 while the bitmap is not the size the stream asked for because its
     // memory could not be had: the page is not shown until a display
     // definition (or Reset) gives one that can be.
@@ -128,8 +136,8 @@ private:
     // Composes the page bitmap from the current state.
     void ComposePage();
 
-    DecodeResult WalkSegments(const uint8_t* data, int32_t length, uint16_t compositionPageId, uint16_t ancillaryPageId,
-                              uint8_t* timeOut);
+    DecodeResult WalkSegments(const uint8_t* data, int32_t length, std::span<const int32_t> gaps,
+                              uint16_t compositionPageId, uint16_t ancillaryPageId, uint8_t* timeOut);
     // page_state acquisition point or mode change: regions and CLUTs go.
     void DiscardRegionsAndCluts();
     int FindRegionSlot(uint8_t regionId) const;

@@ -9,6 +9,12 @@ namespace kelvane {
 
 namespace {
 
+// Payload bytes of a transport packet without adaptation field.
+constexpr int32_t kFullPayload = 184;
+constexpr uint16_t kCounterMask = 0x0F;
+
+enum class Continuity { First, InOrder, Duplicate, Broken };
+
 // A payload start at or beyond the end of the packet (long adaptation field
 // or PES header) leaves no payload bytes: the packet counts as empty.
 int32_t PayloadSize(const PesHeaderInfo& info) {
@@ -28,58 +34,114 @@ void TakeCarried(PesAssembler& a) {
     a.pts = a.carryPts;
     a.ptsPresent = a.carryPtsPresent;
     a.expectedLength = a.carryExpectedLength;
+    a.lastPayloadStart = 0;
+    a.lastPayloadSize = a.carryLength;
+    a.gapCount = 0;
+    a.lostEstimate = 0;
+    a.collecting = true;
     a.carryLength = 0;
     a.carryWaiting = false;
 }
 
-HRESULT CompleteWhenAnnounced(const PesAssembler& a) {
-    return (a.expectedLength != 0 && a.expectedLength == a.length) ? S_OK : E_FAIL;
+// A packet whose continuity_counter repeats the last one's and whose
+// payload is the last payload taken is a duplicate. Any other counter than
+// the next is a discontinuity: lost receives how many packets went missing
+// (modulo 16).
+Continuity CheckContinuity(PesAssembler& a, const uint8_t* packet, const uint8_t* payload, int32_t size,
+                           int32_t& lost) {
+    const uint16_t cc = ContinuityCounter(packet);
+    const bool known = a.ccKnown;
+    const uint16_t last = a.lastCc;
+    a.ccKnown = true;
+    a.lastCc = cc;
+    lost = 0;
+    if (!known) return Continuity::First;
+    // Counters that step back by one are taken as in order too.
+    if (cc == ((last + 1) & kCounterMask) || last == ((cc + 1) & kCounterMask)) return Continuity::InOrder;
+    if (cc == last && a.collecting && size == a.lastPayloadSize &&
+        std::memcmp(a.buffer + a.lastPayloadStart, payload, static_cast<size_t>(size)) == 0)
+        return Continuity::Duplicate;
+    ++a.continuityErrors;
+    // A repeated counter with other data tells nothing of what was lost.
+    lost = cc == last ? 0 : (cc - last - 1) & kCounterMask;
+    return Continuity::Broken;
 }
 
-HRESULT TakeContinuation(PesAssembler& a, const uint8_t* packet, const uint8_t* payload, int32_t size) {
-    if (!a.synced) {
+// Marks the end of what buffer holds as a place where data is missing. The
+// last place that can be marked ends the collection of the PES packet.
+void MarkGap(PesAssembler& a) {
+    if (a.length > PesAssembler::kBufferCapacity || a.gapCount >= PesAssembler::kMaxGaps) return;
+    if (a.gapCount > 0 && a.gaps[a.gapCount - 1] == a.length) return;
+    a.gaps[a.gapCount++] = a.length;
+    if (a.gapCount == PesAssembler::kMaxGaps) a.collecting = false;
+}
+
+// Short of its PES_packet_length: its end is missing.
+void MarkShortEnd(PesAssembler& a) {
+    if (a.expectedLength != 0 && int64_t{a.length} + a.lostEstimate < a.expectedLength) MarkGap(a);
+}
+
+// Complete at its announced length; with data missing, once what arrived
+// and what was lost reach it.
+bool CompleteByLength(const PesAssembler& a) {
+    if (a.expectedLength == 0) return false;
+    if (a.gapCount == 0) return a.length == a.expectedLength;
+    return int64_t{a.length} + a.lostEstimate >= a.expectedLength;
+}
+
+HRESULT Completed(PesAssembler& a) {
+    if (!CompleteByLength(a)) return E_FAIL;
+    a.collecting = false;
+    return S_OK;
+}
+
+HRESULT TakeContinuation(PesAssembler& a, const uint8_t* payload, int32_t size, Continuity continuity, int32_t lost) {
+    if (!a.synced || !a.collecting) {
         return E_FAIL;
     }
-    const uint16_t cc = ContinuityCounter(packet);
-    const int difference = cc > a.lastCc ? cc - a.lastCc : a.lastCc - cc;
-    a.lastCc = cc;
-    if (difference != 1 && difference != 15) {
-        a.length = 0;
-        a.synced = false;
-        return E_FAIL;
+    if (continuity == Continuity::Broken) {
+        MarkGap(a);
+        a.lostEstimate += lost * kFullPayload;
+        if (!a.collecting) return E_FAIL;
     }
     // A payload that does not fit is not stored; the PES packet is dropped
     // at the next PES start.
     if (a.length > PesAssembler::kBufferCapacity - size) {
         a.length = PesAssembler::kOverflowed;
+        a.collecting = false;
         return E_FAIL;
     }
     std::memcpy(a.buffer + a.length, payload, static_cast<size_t>(size));
+    a.lastPayloadStart = a.length;
+    a.lastPayloadSize = size;
     a.length += size;
-    return CompleteWhenAnnounced(a);
+    return Completed(a);
 }
 
-HRESULT TakeStart(PesAssembler& a, const PesHeaderInfo& info, const uint8_t* packet, const uint8_t* payload,
-                  int32_t size) {
+HRESULT TakeStart(PesAssembler& a, const PesHeaderInfo& info, const uint8_t* payload, int32_t size,
+                  Continuity continuity) {
+    // The PES packet in buffer lost its last packets.
+    if (continuity == Continuity::Broken && a.collecting && a.length > 0) MarkGap(a);
     if (!a.synced) {
         if (!info.ptsPresent) {
             return E_FAIL;
         }
         a.synced = true;
     }
-    a.lastCc = ContinuityCounter(packet);
     const int64_t pts = info.ptsPresent ? static_cast<int64_t>(info.pts) : 0;
     // Each PES packet has the length its own header announces, so an
     // unbounded one never inherits the length of the packet before it.
     uint16_t expected = info.pesPayloadLength;
     if (a.length > 0) {
         if (a.length <= PesAssembler::kBufferCapacity) {
+            MarkShortEnd(a);
             std::memcpy(a.carryBuffer, payload, static_cast<size_t>(size));
             a.carryLength = size;
             a.carryPts = pts;
             a.carryPtsPresent = info.ptsPresent;
             a.carryExpectedLength = expected;
             a.carryWaiting = true;
+            a.collecting = false;
             return S_OK;
         }
         expected = 0;
@@ -89,23 +151,38 @@ HRESULT TakeStart(PesAssembler& a, const PesHeaderInfo& info, const uint8_t* pac
     a.pts = pts;
     a.ptsPresent = info.ptsPresent;
     a.expectedLength = expected;
-    return CompleteWhenAnnounced(a);
+    a.lastPayloadStart = 0;
+    a.lastPayloadSize = size;
+    a.gapCount = 0;
+    a.lostEstimate = 0;
+    a.collecting = true;
+    return Completed(a);
 }
 
 }  // namespace
 
+// The continuity_counter is followed over every packet of the PID that has
+// a payload (it does not move in packets without one), whether or not a
+// PES packet is being collected.
 HRESULT AssemblePacket(PesAssembler& assembler, const uint8_t* packet, ProgramCatalog* catalog) {
     TakeCarried(assembler);
+    // A PES start whose header is not taken changes nothing, not even the
+    // counter: the packets after it show as a discontinuity.
     PesHeaderInfo info{};
     if (ParsePacketPayload(packet, catalog, 0, -1, -1, &info) != S_OK) {
         return E_FAIL;
     }
     const int32_t size = PayloadSize(info);
     const uint8_t* payload = packet + (size > 0 ? info.payloadOffset : 0);
-    if (info.pesStart) {
-        return TakeStart(assembler, info, packet, payload, size);
+    int32_t lost = 0;
+    const Continuity continuity = CheckContinuity(assembler, packet, payload, size, lost);
+    if (continuity == Continuity::Duplicate) {
+        return E_FAIL;
     }
-    return TakeContinuation(assembler, packet, payload, size);
+    if (info.pesStart) {
+        return TakeStart(assembler, info, payload, size, continuity);
+    }
+    return TakeContinuation(assembler, payload, size, continuity, lost);
 }
 
 void ClearCompleted(PesAssembler& assembler) {
@@ -113,11 +190,16 @@ void ClearCompleted(PesAssembler& assembler) {
     assembler.expectedLength = 0;
     assembler.pts = 0;
     assembler.ptsPresent = false;
+    assembler.gapCount = 0;
+    assembler.lostEstimate = 0;
+    assembler.collecting = false;
 }
 
 bool TakeUnfinished(PesAssembler& assembler) {
     TakeCarried(assembler);
-    return assembler.length > 0 && assembler.length <= PesAssembler::kBufferCapacity;
+    if (assembler.length <= 0 || assembler.length > PesAssembler::kBufferCapacity) return false;
+    MarkShortEnd(assembler);
+    return true;
 }
 
 void ResetAssembler(PesAssembler& assembler) {
@@ -129,7 +211,11 @@ void ResetAssembler(PesAssembler& assembler) {
     assembler.carryPts = 0;
     assembler.carryPtsPresent = false;
     assembler.carryWaiting = false;
+    assembler.ccKnown = false;
     assembler.lastCc = 0;
+    assembler.lastPayloadStart = 0;
+    assembler.lastPayloadSize = 0;
+    assembler.continuityErrors = 0;
 }
 
 }  // namespace kelvane

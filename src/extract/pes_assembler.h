@@ -1,8 +1,11 @@
-// Reassembly of the PES packets (ISO/IEC 13818-1 2.4.3.6) of one DVB
-// subtitle stream from its transport packets.
+// Reassembly of the PES packets (ISO/IEC 13818-1 2.4.3.6) of one subtitle
+// stream from its transport packets. A PES packet that lost transport
+// packets is kept: the places where data is missing are marked, and the
+// decoder works on what arrived.
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "kelvane/kelvane_types.h"
 
@@ -19,8 +22,12 @@ struct PesAssembler {
     // length while a PES packet that outgrew buffer waits for the next PES
     // start to drop it; nothing beyond kBufferCapacity is ever stored.
     static constexpr int32_t kOverflowed = kBufferCapacity + 1;
+    // Places of missing data kept per PES packet; a PES packet that loses
+    // data once more is not collected further.
+    static constexpr int32_t kMaxGaps = 32;
 
-    bool synced = false;          // a PES start with a PTS was met since the last continuity error
+    bool synced = false;          // a PES start with a PTS was met
+    bool collecting = false;      // continuation packets belong to the PES in buffer
     int32_t wrapCount = 0;        // 33-bit wrap-arounds of the page time (set by the subtitle pump)
     int32_t length = 0;           // PES packet data bytes in buffer
     int32_t carryLength = 0;      // bytes in carryBuffer
@@ -31,15 +38,31 @@ struct PesAssembler {
     bool ptsPresent = false;  // the header of the PES in buffer carried a PTS
     bool carryPtsPresent = false;
     bool carryWaiting = false;  // carryBuffer holds the start of the next PES (maybe 0 bytes)
-    uint16_t lastCc = 0;        // continuity_counter of the last packet taken
+    bool ccKnown = false;       // lastCc holds the counter of a packet of the PID
+    uint16_t lastCc = 0;        // continuity_counter of the last packet with payload
+    // Where the last payload taken lies in buffer: a duplicate packet
+    // (ISO/IEC 13818-1 2.4.3.3) repeats it and is passed over.
+    int32_t lastPayloadStart = 0;
+    int32_t lastPayloadSize = 0;
+    // Offsets in buffer, ascending, where data of the PES in buffer is
+    // missing: lost transport packets, or an end short of expectedLength.
+    int32_t gaps[kMaxGaps];
+    int32_t gapCount = 0;
+    // Payload bytes of the packets lost in the gaps, counted as 184 each,
+    // for a PES packet that completes at its announced length.
+    int32_t lostEstimate = 0;
+    uint32_t continuityErrors = 0;  // packets whose continuity_counter did not follow on
     uint8_t buffer[kBufferCapacity];
     uint8_t carryBuffer[kCarryCapacity];
+
+    // The places where data of the completed PES packet is missing.
+    std::span<const int32_t> Gaps() const { return {gaps, static_cast<size_t>(gapCount)}; }
 };
 
 // Takes one 188-byte transport packet of the assembler's PID. S_OK when a
-// PES packet is complete: its data is buffer[0, length) with time stamp pts.
-// E_FAIL otherwise, also for packets that are ignored. catalog is only
-// passed on to ParsePacketPayload.
+// PES packet is complete: its data is buffer[0, length) with time stamp pts,
+// and Gaps() tells where data is missing. E_FAIL otherwise, also for
+// packets that are ignored. catalog is only passed on to ParsePacketPayload.
 HRESULT AssemblePacket(PesAssembler& assembler, const uint8_t* packet, ProgramCatalog* catalog);
 
 // Forgets the completed PES packet; the sync state and a carried packet stay.
@@ -50,7 +73,8 @@ void ClearCompleted(PesAssembler& assembler);
 // that arrived; true when it holds any.
 bool TakeUnfinished(PesAssembler& assembler);
 
-// Back to the state after creation: not synced, nothing collected or carried.
+// Back to the state after creation: not synced, nothing collected or
+// carried, no continuity errors counted.
 void ResetAssembler(PesAssembler& assembler);
 
 }  // namespace kelvane

@@ -74,8 +74,8 @@ PumpOutcome DecodeAndDeliver(const PacketSource& source, SubtitleChannel& channe
     // does when it is given no page ids.
     decoder.everyPage = channel.stream == nullptr;
     const SubtitlingEntry entry = decoder.everyPage ? SubtitlingEntry{} : channel.stream->subtitling.front();
-    const DecodeResult result = decoder.DecodePesData(assembler.buffer, assembler.length, entry.compositionPageId,
-                                                      entry.ancillaryPageId, out.pageTimeOut);
+    const DecodeResult result = decoder.DecodePesData(assembler.buffer, assembler.length, assembler.Gaps(),
+                                                      entry.compositionPageId, entry.ancillaryPageId, out.pageTimeOut);
     if (decoder.pageUnavailable) {
         // The page the stream asked for has no bitmap: none is shown in
         // another size.
@@ -136,9 +136,12 @@ bool DeliverWaitingTeletext(const PacketSource& source, std::vector<SubtitleChan
     return false;
 }
 
+// Of a PES packet that lost data, the data units before the first place
+// where data is missing are decoded.
 void DecodeTeletext(SubtitleChannel& channel) {
     PesAssembler& assembler = *channel.assembler;
-    channel.teletext->DecodePesData(assembler.buffer, assembler.length, assembler.ptsPresent, assembler.pts);
+    const int32_t length = assembler.gapCount > 0 ? assembler.gaps[0] : assembler.length;
+    channel.teletext->DecodePesData(assembler.buffer, length, assembler.ptsPresent, assembler.pts);
     ClearCompleted(assembler);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -40,14 +41,18 @@ protected:
 struct ContinuityCase {
     const char* name;
     std::vector<uint8_t> counters;  // of the three packets of a 400-byte PES
-    bool completes;
+    std::vector<int32_t> gaps;      // where the completed PES marks data as missing
+    uint32_t continuityErrors;
 };
 
-TEST_F(PesAssemblerTest, ContinuityDecidesWhetherASpreadPesCompletes) {
+// Every packet arrives; only their counters differ.
+TEST_F(PesAssemblerTest, CountersThatDoNotFollowOnMarkAGap) {
     const ContinuityCase cases[] = {
-        {"in order", {7, 8, 9}, true},      {"15 to 0", {14, 15, 0}, true},
-        {"0 to 15", {1, 0, 15}, true},      {"repeated packet", {7, 8, 8}, false},
-        {"lost packet", {7, 9, 10}, false}, {"duplicate start", {7, 7, 8}, false},
+        {"in order", {7, 8, 9}, {}, 0},
+        {"15 to 0", {14, 15, 0}, {}, 0},
+        {"0 to 15", {1, 0, 15}, {}, 0},
+        {"repeated counter, other data", {7, 8, 8}, {354}, 1},
+        {"start's counter repeated", {7, 7, 8}, {170}, 1},
     };
     const Bytes data = PesData(400, 3);
     for (const ContinuityCase& c : cases) {
@@ -60,14 +65,60 @@ TEST_F(PesAssemblerTest, ContinuityDecidesWhetherASpreadPesCompletes) {
         }
         EXPECT_EQ(Feed(packets[0]), E_FAIL);
         EXPECT_EQ(Feed(packets[1]), E_FAIL);
-        EXPECT_EQ(Feed(packets[2]), c.completes ? S_OK : E_FAIL);
-        if (c.completes) {
-            EXPECT_EQ(Collected(), data);
-            EXPECT_EQ(assembler->pts, static_cast<int64_t>(kPtsA));
-        } else {
-            EXPECT_FALSE(assembler->synced);
-            EXPECT_EQ(assembler->length, 0);
+        ASSERT_EQ(Feed(packets[2]), S_OK);
+        EXPECT_EQ(Collected(), data);
+        EXPECT_EQ(assembler->pts, static_cast<int64_t>(kPtsA));
+        EXPECT_EQ(std::vector<int32_t>(assembler->Gaps().begin(), assembler->Gaps().end()), c.gaps);
+        EXPECT_EQ(assembler->continuityErrors, c.continuityErrors);
+    }
+}
+
+// An 800-byte PES in five packets (170, 184, 184, 184 and 78 bytes) that
+// loses some of them keeps what arrived and marks where the rest was.
+TEST_F(PesAssemblerTest, LostPacketsLeaveAGapInThePes) {
+    struct Case {
+        const char* name;
+        std::vector<size_t> dropped;  // packets not fed
+        int repeated;                 // a packet fed twice, -1 for none
+        bool completesAtLast;         // at its last packet, else at the next start
+        std::vector<int32_t> gaps;
+        std::vector<std::pair<size_t, size_t>> kept;  // byte ranges of the data collected
+        uint32_t continuityErrors;
+    };
+    const Case cases[] = {
+        {"second packet lost", {1}, -1, true, {170}, {{0, 170}, {354, 800}}, 1},
+        {"second and third lost", {1, 2}, -1, true, {170}, {{0, 170}, {538, 800}}, 1},
+        {"second and fourth lost", {1, 3}, -1, true, {170, 354}, {{0, 170}, {354, 538}, {722, 800}}, 2},
+        {"last packet lost", {4}, -1, false, {722}, {{0, 722}}, 1},
+        {"second packet sent twice", {}, 1, true, {}, {{0, 800}}, 0},
+    };
+    const Bytes data = PesData(800, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        assembler = std::make_unique<PesAssembler>();
+        std::vector<Packet> packets = PesPackets(data, kPtsA, 3);
+        ASSERT_EQ(packets.size(), 5u);
+        HRESULT last = E_FAIL;
+        for (size_t i = 0; i < packets.size(); ++i) {
+            if (std::find(c.dropped.begin(), c.dropped.end(), i) != c.dropped.end()) {
+                continue;
+            }
+            ASSERT_EQ(last, E_FAIL);
+            last = Feed(packets[i]);
+            if (static_cast<int>(i) == c.repeated) {
+                EXPECT_EQ(Feed(packets[i]), E_FAIL);
+            }
         }
+        if (!c.completesAtLast) {
+            EXPECT_EQ(last, E_FAIL);
+            last = Feed(PesPackets(PesData(10), kPtsB, 8)[0]);
+        }
+        ASSERT_EQ(last, S_OK);
+        Bytes expected;
+        for (const auto& [from, to] : c.kept) expected.insert(expected.end(), data.begin() + from, data.begin() + to);
+        EXPECT_EQ(Collected(), expected);
+        EXPECT_EQ(std::vector<int32_t>(assembler->Gaps().begin(), assembler->Gaps().end()), c.gaps);
+        EXPECT_EQ(assembler->continuityErrors, c.continuityErrors);
     }
 }
 
@@ -86,15 +137,19 @@ TEST_F(PesAssemblerTest, OnePacketPesCompletesAtItsOwnPacket) {
     EXPECT_EQ(assembler->pts, static_cast<int64_t>(kPtsB));
 }
 
-TEST_F(PesAssemblerTest, AfterALossCollectionResumesAtAStartWithTimeStamp) {
-    std::vector<Packet> dropped = PesPackets(PesData(400), kPtsA, 7);
-    FeedIncomplete({dropped[0], WithContinuity(dropped[2], 9)});
-    EXPECT_EQ(Feed(WithContinuity(dropped[2], 10)), E_FAIL);  // not synced: ignored
-    EXPECT_EQ(Feed(PesPackets(PesData(100), std::nullopt, 11)[0]), E_FAIL);
-    EXPECT_FALSE(assembler->synced);
-    const Bytes data = PesData(100, 9);
-    ASSERT_EQ(Feed(PesPackets(data, kPtsB, 12)[0]), S_OK);
-    EXPECT_EQ(Collected(), data);
+// A PES whose header announced no length and that lost its last packets
+// ends at the next start, marked damaged only by the continuity gap.
+TEST_F(PesAssemblerTest, UnboundedPesThatLostItsEndIsCutAtTheNextStart) {
+    std::vector<Packet> unbounded = PesPackets(PesData(400), kPtsA, 7, true);
+    FeedIncomplete({unbounded[0], unbounded[1]});
+    const Bytes next = PesData(100, 9);
+    ASSERT_EQ(Feed(PesPackets(next, kPtsB, 11)[0]), S_OK);
+    EXPECT_EQ(Collected(), PesData(354));
+    EXPECT_EQ(std::vector<int32_t>(assembler->Gaps().begin(), assembler->Gaps().end()), std::vector<int32_t>{354});
+    ClearCompleted(*assembler);
+    ASSERT_EQ(Feed(PesPackets(PesData(10), kPtsC, 12)[0]), S_OK);
+    EXPECT_EQ(Collected(), next);
+    EXPECT_TRUE(assembler->Gaps().empty());
 }
 
 TEST_F(PesAssemblerTest, PesStartWithoutTimeStampIsTakenOnlyOnceSynced) {
@@ -207,10 +262,14 @@ TEST_F(PesAssemblerTest, BufferHoldsAtMost512000Bytes) {
     }
 }
 
-TEST_F(PesAssemblerTest, UnboundedPesDoesNotTakeTheLengthOfADroppedOne) {
+TEST_F(PesAssemblerTest, UnboundedPesDoesNotTakeTheLengthOfADamagedOne) {
     // 354 bytes fit the first two packets of a PES: 170 + 184.
-    std::vector<Packet> dropped = PesPackets(PesData(354), kPtsA, 0);
-    FeedIncomplete({dropped[0], WithContinuity(dropped[1], 2)});
+    std::vector<Packet> damaged = PesPackets(PesData(354), kPtsA, 0);
+    // One packet counted as lost: what arrived and what was lost reach the
+    // announced length.
+    FeedIncomplete({damaged[0]});
+    ASSERT_EQ(Feed(WithContinuity(damaged[1], 2)), S_OK);
+    ClearCompleted(*assembler);
     const Bytes data = PesData(538, 6);
     std::vector<Packet> unbounded = PesPackets(data, kPtsB, 3, true);
     ASSERT_EQ(unbounded.size(), 3u);

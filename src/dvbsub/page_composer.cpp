@@ -165,19 +165,32 @@ void PageComposer::Compose(const RegionPlacement* placements, int count, const P
         }
         ClearAround(page, rect, cover);
     }
+    // On a page whose entries all stay where they were, an entry refused as
+    // a whole before, with nothing drawn under it since, is still
+    // transparent: refused again, it costs nothing.
+    const bool sameEntries = count_ == shownCount && std::equal(entries, entries + shownCount, entries_);
     PixelRect drawn{};
+    PixelRect painted{};
+    bool blank[kMaxPageRegions]{};
     for (int i = 0; i < shownCount; ++i) {
         const Entry& e = entries[i];
         PixelRect part = Intersection(drawn, e.rect);
         for (const PixelRect& rect : redraw) part = Bounds(part, Intersection(rect, e.rect));
-        if (part.Empty()) continue;
-        drawn = Bounds(drawn, part);
-        if (!work.Take(part.Area())) {
-            MakeTransparent(page, part);
+        const bool stillBlank = sameEntries && blank_[i] && Intersection(painted, e.rect).Empty();
+        if (part.Empty()) {
+            blank[i] = stillBlank;
             continue;
         }
+        drawn = Bounds(drawn, part);
+        if (!work.Take(part.Area())) {
+            if (!stillBlank) MakeTransparent(page, part);
+            blank[i] = part == e.rect || stillBlank;
+            continue;
+        }
+        painted = Bounds(painted, part);
         Draw(page, part, *e.store, e.left, e.top, colours_[e.slot], witnessKnown);
     }
+    std::copy_n(blank, shownCount, blank_);
 
     std::copy_n(entries, shownCount, entries_);
     std::copy_n(shown, shownCount, shown_);

@@ -73,6 +73,8 @@ private:
     uint32_t colours_[kRegionSlotCount][kClutEntries]{};
     bool coloursKnown_[kRegionSlotCount]{};
     bool recoloured_[kRegionSlotCount]{};
+    // Entry i was refused its whole place, which is transparent since.
+    bool blank_[kMaxPageRegions]{};
     bool visible_ = false;
     // A pixel with alpha above 0, while visible_.
     int32_t witnessX_ = 0;

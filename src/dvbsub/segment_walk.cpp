@@ -79,7 +79,7 @@ DecodeResult SubtitleDecoder::DecodePesData(const uint8_t* data, int32_t length,
         return DecodeResult::NotSubtitleData;
     // Missing data before the first segment leaves only the header checked.
     if (!gaps.empty() && gaps.front() < 2) return DecodeResult::NotSubtitleData;
-    pageWork = int64_t{bitmapWidth} * bitmapHeight;
+    pageWork = std::min(int64_t{bitmapWidth} * bitmapHeight, kPagePixelWork);
     pixelWork.Grant(kPixelWorkPerByte * std::max(length, kPixelWorkMinimumBytes) + pageWork);
     const DecodeResult result = WalkSegments(data, length, gaps, compositionPageId, ancillaryPageId, timeOut);
     ComposePage();

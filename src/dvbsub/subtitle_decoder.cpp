@@ -42,10 +42,11 @@ SubtitleDecoder::Resize SubtitleDecoder::ResizeBitmap(int32_t width, int32_t hei
     bitmap = std::move(replacement);
     bitmapWidth = width;
     bitmapHeight = height;
-    // A larger page gets its share of the packet's work.
-    if (static_cast<int64_t>(pixels) > pageWork) {
-        pixelWork.Add(static_cast<int64_t>(pixels) - pageWork);
-        pageWork = static_cast<int64_t>(pixels);
+    // A larger page gets its share of the packet's work, up to one HD page.
+    const int64_t share = std::min(static_cast<int64_t>(pixels), kPagePixelWork);
+    if (share > pageWork) {
+        pixelWork.Add(share - pageWork);
+        pageWork = share;
     }
     return Resize::Done;
 }

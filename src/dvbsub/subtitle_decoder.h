@@ -25,12 +25,15 @@ constexpr int32_t kMaxBitmapSide = 4096;
 
 // Pixels that region fills, object lines and the page's composition may
 // write for the data of one PES packet: this many per byte of it, and one
-// page more. Each fill segment costs a few bytes and may cover the whole
-// page, so without this bound a file could keep the decoder busy for
-// minutes per megabyte. Real streams write a dozen pixels per byte (the
-// encoders of the test fixtures) to several hundred (long runs of 2-bit
-// codes shown in both fields, an object shown in several regions).
+// page more, at most a 1920 x 1080 one. Each fill segment costs a few bytes
+// and may cover the whole page, and every CLUT definition may recolour it,
+// so without this bound a file could keep the decoder busy for minutes per
+// megabyte. Real streams write a dozen pixels per byte (the encoders of the
+// test fixtures) to several hundred (long runs of 2-bit codes shown in both
+// fields, an object shown in several regions); a page larger than HD is
+// composed again in full only from a packet whose bytes pay for it.
 constexpr int64_t kPixelWorkPerByte = 4096;
+constexpr int64_t kPagePixelWork = int64_t{1920} * 1080;
 // Bytes counted for a shorter PES packet: it still takes one transport
 // packet's payload of the file. A page cleared by filling a region that
 // covers it, in a packet of a few dozen bytes, is thus filled and composed
@@ -108,7 +111,8 @@ public:
     int32_t windowWidth = 720;
     int32_t windowHeight = 576;
     // What the data of the PES packet being decoded may still write, and
-    // the page's share of it: the largest page of the packet.
+    // the page's share of it: the largest page of the packet, at most
+    // kPagePixelWork.
     PixelWork pixelWork;
     int64_t pageWork = 0;
     // Segments of the last DecodePesData that were not applied, by cause.

@@ -61,7 +61,7 @@ Continuity CheckContinuity(PesAssembler& a, const uint8_t* packet, const uint8_t
     if (cc == last && a.collecting && size == a.lastPayloadSize &&
         std::memcmp(a.buffer + a.lastPayloadStart, payload, static_cast<size_t>(size)) == 0)
         return Continuity::Duplicate;
-    ++a.continuityErrors;
+    ++a.reception.continuityErrors;
     // A repeated counter with other data tells nothing of what was lost.
     lost = cc == last ? 0 : (cc - last - 1) & kCounterMask;
     return Continuity::Broken;
@@ -215,7 +215,6 @@ void ResetAssembler(PesAssembler& assembler) {
     assembler.lastCc = 0;
     assembler.lastPayloadStart = 0;
     assembler.lastPayloadSize = 0;
-    assembler.continuityErrors = 0;
 }
 
 }  // namespace kelvane

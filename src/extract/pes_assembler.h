@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "extract/reception_counters.h"
 #include "kelvane/kelvane_types.h"
 
 namespace kelvane {
@@ -51,7 +52,9 @@ struct PesAssembler {
     // Payload bytes of the packets lost in the gaps, counted as 184 each,
     // for a PES packet that completes at its announced length.
     int32_t lostEstimate = 0;
-    uint32_t continuityErrors = 0;  // packets whose continuity_counter did not follow on
+    // What reception lost on the stream: the assembler counts continuity
+    // errors, the subtitle pump the rest.
+    ReceptionCounters reception;
     uint8_t buffer[kBufferCapacity];
     uint8_t carryBuffer[kCarryCapacity];
 
@@ -74,7 +77,7 @@ void ClearCompleted(PesAssembler& assembler);
 bool TakeUnfinished(PesAssembler& assembler);
 
 // Back to the state after creation: not synced, nothing collected or
-// carried, no continuity errors counted.
+// carried, no counter known; reception keeps its counts.
 void ResetAssembler(PesAssembler& assembler);
 
 }  // namespace kelvane

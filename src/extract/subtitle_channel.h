@@ -81,6 +81,9 @@ struct SubtitleChannel {
     // catalogue does not know pid.
     ProgramTimeline* timeline = nullptr;
     DecodedTiming decoded;
+
+    // What reception lost on the stream; nothing before its first packet.
+    ReceptionCounters Reception() const { return assembler ? assembler->reception : ReceptionCounters{}; }
 };
 
 }  // namespace kelvane

@@ -76,6 +76,10 @@ PumpOutcome DecodeAndDeliver(const PacketSource& source, SubtitleChannel& channe
     const SubtitlingEntry entry = decoder.everyPage ? SubtitlingEntry{} : channel.stream->subtitling.front();
     const DecodeResult result = decoder.DecodePesData(assembler.buffer, assembler.length, assembler.Gaps(),
                                                       entry.compositionPageId, entry.ancillaryPageId, out.pageTimeOut);
+    SegmentDrops& dropped = assembler.reception.segments;
+    dropped.badLength += decoder.drops.badLength;
+    dropped.unknownType += decoder.drops.unknownType;
+    dropped.cut += decoder.drops.cut;
     if (decoder.pageUnavailable) {
         // The page the stream asked for has no bitmap: none is shown in
         // another size.
@@ -194,7 +198,9 @@ PumpOutcome GetNextSubtitle(const PacketSource& source, std::vector<SubtitleChan
         if (channel != nullptr && !channel->AllocateBuffers()) {
             return RefusedForMemory(source, *channel, outputs);
         }
+        if (channel != nullptr) ++channel->assembler->reception.packets;
         if (channel != nullptr && AssemblePacket(*channel->assembler, packet, &catalog) == S_OK) {
+            if (channel->assembler->gapCount > 0) ++channel->assembler->reception.pesDamaged;
             if (channel->teletext) {
                 DecodeTeletext(*channel);
                 if (DeliverWaitingTeletext(source, channels, outputs)) {

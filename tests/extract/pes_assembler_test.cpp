@@ -69,7 +69,7 @@ TEST_F(PesAssemblerTest, CountersThatDoNotFollowOnMarkAGap) {
         EXPECT_EQ(Collected(), data);
         EXPECT_EQ(assembler->pts, static_cast<int64_t>(kPtsA));
         EXPECT_EQ(std::vector<int32_t>(assembler->Gaps().begin(), assembler->Gaps().end()), c.gaps);
-        EXPECT_EQ(assembler->continuityErrors, c.continuityErrors);
+        EXPECT_EQ(assembler->reception.continuityErrors, c.continuityErrors);
     }
 }
 
@@ -118,7 +118,7 @@ TEST_F(PesAssemblerTest, LostPacketsLeaveAGapInThePes) {
         for (const auto& [from, to] : c.kept) expected.insert(expected.end(), data.begin() + from, data.begin() + to);
         EXPECT_EQ(Collected(), expected);
         EXPECT_EQ(std::vector<int32_t>(assembler->Gaps().begin(), assembler->Gaps().end()), c.gaps);
-        EXPECT_EQ(assembler->continuityErrors, c.continuityErrors);
+        EXPECT_EQ(assembler->reception.continuityErrors, c.continuityErrors);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "interruption.h"
 #include "output_directory.h"
 #include "output_file.h"
+#include "reception_summary.h"
 #include "subtitle_extraction.h"
 #include "stream_programs.h"
 #include "subtitle_index.h"
@@ -122,7 +123,8 @@ bool WritesPng(const ExtractOptions& options) {
 // stream's index files, the last names the run gives.
 void WriteIndexes(const ExtractOptions& options, const std::vector<SelectedStream>& streams,
                   const std::vector<PageTimeline>& timelines, const TextOutput* text,
-                  const TeletextExtraction* teletext, IndexStream& index) {
+                  const TeletextExtraction* teletext, IndexStream& index,
+                  const std::vector<std::optional<KelvaneReception>>& receptions) {
     std::vector<SheetStream> sheet;
     std::vector<const PageTimeline*> pages;
     std::vector<std::vector<std::string>> texts;
@@ -137,7 +139,11 @@ void WriteIndexes(const ExtractOptions& options, const std::vector<SelectedStrea
     if (WritesPng(options) || teletext != nullptr)
         WriteTextFile(OutputPath(options.directory, ContactSheetFileName()),
                       ContactSheetHtml(options.file, sheet, textSections), options.force);
-    index.Close(pages, texts, {});
+    std::vector<nlohmann::json> more(streams.size());
+    for (size_t i = 0; i < streams.size(); ++i) {
+        if (receptions[i]) more[i]["reception"] = ReceptionJson(*receptions[i]);
+    }
+    index.Close(pages, texts, more);
 }
 
 // The streams whose packets the library refused for lack of memory, at the
@@ -197,6 +203,11 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
                              teletext ? &*teletext : nullptr};
     std::vector<PageTimeline> timelines = ExtractPages(extractor, streams, settings, writers, progress);
     progress.Finish();
+    std::vector<uint16_t> dvbPids, teletextPids;
+    for (const SelectedStream& stream : streams) dvbPids.push_back(stream.pid);
+    for (const SelectedTeletextPage& page : teletextPages) teletextPids.push_back(page.pid);
+    const std::vector<std::optional<KelvaneReception>> receptions =
+        SummariseReception(extractor, dvbPids, teletextPids, err);
     StopIfInterrupted();
     for (const PageTimeline& timeline : timelines) {
         if (timeline.LeftOut() > 0)
@@ -212,7 +223,7 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
                          CountText(static_cast<size_t>(teletext->Cues()[i].LeftOut()), "cue").c_str());
     }
     if (teletext) WriteTeletextFiles(options.directory, options.force, *teletext);
-    WriteIndexes(options, streams, timelines, text.get(), teletext ? &*teletext : nullptr, index);
+    WriteIndexes(options, streams, timelines, text.get(), teletext ? &*teletext : nullptr, index, receptions);
 
     if (!options.quiet) {
         for (size_t i = 0; i < streams.size(); ++i) {

@@ -1,0 +1,18 @@
+// What reception lost on one registered stream, counted from the stream's
+// first packet on; a rewind keeps the counts.
+#pragma once
+
+#include <cstdint>
+
+#include "dvbsub/segment_drops.h"
+
+namespace kelvane {
+
+struct ReceptionCounters {
+    uint32_t packets = 0;           // transport packets of the PID read by the subtitle pump
+    uint32_t continuityErrors = 0;  // packets whose continuity_counter did not follow on
+    uint32_t pesDamaged = 0;        // completed PES packets that lost data
+    SegmentDrops segments;          // segments of DVB subtitle PES packets not applied
+};
+
+}  // namespace kelvane

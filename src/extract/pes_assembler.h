@@ -25,7 +25,7 @@ struct PesAssembler {
     static constexpr int32_t kOverflowed = kBufferCapacity + 1;
     // Places of missing data kept per PES packet; a PES packet that loses
     // data once more is not collected further.
-    static constexpr int32_t kMaxGaps = 32;
+    static constexpr int32_t kMaxGaps = 16;
 
     bool synced = false;          // a PES start with a PTS was met
     bool collecting = false;      // continuation packets belong to the PES in buffer

@@ -34,7 +34,6 @@ void TakeCarried(PesAssembler& a) {
     a.pts = a.carryPts;
     a.ptsPresent = a.carryPtsPresent;
     a.expectedLength = a.carryExpectedLength;
-    a.lastPayloadStart = 0;
     a.lastPayloadSize = a.carryLength;
     a.gapCount = 0;
     a.lostEstimate = 0;
@@ -58,8 +57,8 @@ Continuity CheckContinuity(PesAssembler& a, const uint8_t* packet, const uint8_t
     if (!known) return Continuity::First;
     // Counters that step back by one are taken as in order too.
     if (cc == ((last + 1) & kCounterMask) || last == ((cc + 1) & kCounterMask)) return Continuity::InOrder;
-    if (cc == last && a.collecting && size == a.lastPayloadSize &&
-        std::memcmp(a.buffer + a.lastPayloadStart, payload, static_cast<size_t>(size)) == 0)
+    if (cc == last && a.collecting && size == a.lastPayloadSize && a.length <= PesAssembler::kBufferCapacity &&
+        std::memcmp(a.buffer + a.length - size, payload, static_cast<size_t>(size)) == 0)
         return Continuity::Duplicate;
     ++a.reception.continuityErrors;
     // A repeated counter with other data tells nothing of what was lost.
@@ -112,7 +111,6 @@ HRESULT TakeContinuation(PesAssembler& a, const uint8_t* payload, int32_t size, 
         return E_FAIL;
     }
     std::memcpy(a.buffer + a.length, payload, static_cast<size_t>(size));
-    a.lastPayloadStart = a.length;
     a.lastPayloadSize = size;
     a.length += size;
     return Completed(a);
@@ -151,7 +149,6 @@ HRESULT TakeStart(PesAssembler& a, const PesHeaderInfo& info, const uint8_t* pay
     a.pts = pts;
     a.ptsPresent = info.ptsPresent;
     a.expectedLength = expected;
-    a.lastPayloadStart = 0;
     a.lastPayloadSize = size;
     a.gapCount = 0;
     a.lostEstimate = 0;
@@ -213,7 +210,6 @@ void ResetAssembler(PesAssembler& assembler) {
     assembler.carryWaiting = false;
     assembler.ccKnown = false;
     assembler.lastCc = 0;
-    assembler.lastPayloadStart = 0;
     assembler.lastPayloadSize = 0;
 }
 

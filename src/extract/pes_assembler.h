@@ -25,25 +25,26 @@ struct PesAssembler {
     static constexpr int32_t kOverflowed = kBufferCapacity + 1;
     // Places of missing data kept per PES packet; a PES packet that loses
     // data once more is not collected further.
-    static constexpr int32_t kMaxGaps = 16;
+    static constexpr int32_t kMaxGaps = 6;
 
-    bool synced = false;          // a PES start with a PTS was met
-    bool collecting = false;      // continuation packets belong to the PES in buffer
+    // Members ordered so that they pack without padding.
     int32_t wrapCount = 0;        // 33-bit wrap-arounds of the page time (set by the subtitle pump)
     int32_t length = 0;           // PES packet data bytes in buffer
     int32_t carryLength = 0;      // bytes in carryBuffer
     uint16_t expectedLength = 0;  // announced PES packet data length; 0 = not announced
     uint16_t carryExpectedLength = 0;
-    int64_t pts = 0;  // PTS of the PES in buffer; 0 when its header carried none
-    int64_t carryPts = 0;
+    uint16_t lastCc = 0;      // continuity_counter of the last packet with payload
+    bool ccKnown = false;     // lastCc holds the counter of a packet of the PID
+    bool synced = false;      // a PES start with a PTS was met
+    bool collecting = false;  // continuation packets belong to the PES in buffer
     bool ptsPresent = false;  // the header of the PES in buffer carried a PTS
     bool carryPtsPresent = false;
     bool carryWaiting = false;  // carryBuffer holds the start of the next PES (maybe 0 bytes)
-    bool ccKnown = false;       // lastCc holds the counter of a packet of the PID
-    uint16_t lastCc = 0;        // continuity_counter of the last packet with payload
-    // Where the last payload taken lies in buffer: a duplicate packet
-    // (ISO/IEC 13818-1 2.4.3.3) repeats it and is passed over.
-    int32_t lastPayloadStart = 0;
+    int64_t pts = 0;            // PTS of the PES in buffer; 0 when its header carried none
+    int64_t carryPts = 0;
+    // Size of the last payload taken, which ends buffer's data: a
+    // duplicate packet (ISO/IEC 13818-1 2.4.3.3) repeats it and is passed
+    // over.
     int32_t lastPayloadSize = 0;
     // Offsets in buffer, ascending, where data of the PES in buffer is
     // missing: lost transport packets, or an end short of expectedLength.

@@ -18,11 +18,27 @@
  * or device gives E_FAIL at once, as a missing file does; nothing waits for
  * a writer.
  *
+ * Calling order and re-opening: an object serves one file. OpenFile on an
+ * object that has a file answers E_FILE_ALREADY_OPEN and changes nothing
+ * (after an OpenFile that failed, another one may follow); a host that
+ * wants another file creates another object. AddSubtitleStream and
+ * AddTeletextPage answer E_NOT_SCANNED until ScanFile has run on the open
+ * file, whatever its result. ScanFile may run again: it reads the file from
+ * its start as the first one did, also after GetNextSubtitle reached the
+ * end, and when it finds the packets it starts the extraction again from
+ * the first packet, as Rewind does. The end of the file that GetNextSubtitle
+ * met stops neither ScanFile, Rewind nor the timeline pass of
+ * GetProgramTimeline.
+ *
  * Memory: the registered streams of one object hold at most 512 MiB (256
- * MiB in the 32-bit build). GetNextSubtitle answers E_OUTOFMEMORY, with the
- * PID and progress written, for a packet of a stream whose buffers or page
- * bitmap cannot be had; no page is shown in another size. Calling again
- * goes on with the next packet.
+ * MiB in the 32-bit build), DVB and teletext streams alike; a stream takes
+ * its buffers and decoder with its first packet, and a registration costs
+ * a small record until then. Every GetNextSubtitle answer about a stream
+ * writes its PID and the progress: E_OUTOFMEMORY for a packet of a stream
+ * whose buffers or page bitmap cannot be had (no page is shown in another
+ * size). Calling again goes on with the next packet. A display definition
+ * beyond the memory budget is ignored, its display window too, and a
+ * window GetPageInfo reports always lies inside the page.
  *
  * The header is usable from C99 and C++. Result codes, identifiers and
  * records are in <kelvane/kelvane_types.h>, which it includes. On Windows it

@@ -85,6 +85,13 @@ extern "C" {
  * or more in UTF-8 (4096 on Linux); nothing was changed.
  * HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE). */
 #define E_PATH_TOO_LONG ((HRESULT)0x800700CEL)
+/* OpenFile: the object has a file already (one object serves one file);
+ * nothing was changed. HRESULT_FROM_WIN32(ERROR_ALREADY_INITIALIZED). */
+#define E_FILE_ALREADY_OPEN ((HRESULT)0x800704DFL)
+/* AddSubtitleStream, AddTeletextPage: ScanFile has not run on the open
+ * file yet (whatever its result); nothing was registered.
+ * HRESULT_FROM_WIN32(ERROR_INVALID_STATE). */
+#define E_NOT_SCANNED ((HRESULT)0x8007139FL)
 
 /* Decoder results that GetNextSubtitle returns as its result. */
 #define KELVANE_END_OF_DISPLAY_SET ((HRESULT)0)

@@ -25,10 +25,17 @@ void SubtitleDecoder::ApplyDisplayDefinition(const uint8_t* data, int32_t, int32
     if (!view.Good() || width > kMaxBitmapSide || height > kMaxBitmapSide) return;
 
     // The window's size is kept for the host; one whose maximum lies before
-    // its minimum is given as empty.
-    windowWidth = right >= left ? right - left + 1 : 0;
-    windowHeight = bottom >= top ? bottom - top + 1 : 0;
+    // its minimum is given as empty, and one reaching beyond the display
+    // ends at its edges.
+    left = left < width ? left : width;
+    top = top < height ? top : height;
+    right = right < width ? right : width - 1;
+    bottom = bottom < height ? bottom : height - 1;
+    const int32_t newWindowWidth = right >= left ? right - left + 1 : 0;
+    const int32_t newWindowHeight = bottom >= top ? bottom - top + 1 : 0;
     if (width == bitmapWidth && height == bitmapHeight && left == windowLeft && top == windowTop) {
+        windowWidth = newWindowWidth;
+        windowHeight = newWindowHeight;
         pageUnavailable = 0;
         return;
     }
@@ -37,7 +44,7 @@ void SubtitleDecoder::ApplyDisplayDefinition(const uint8_t* data, int32_t, int32
     size_t pixels = static_cast<size_t>(width) * height;
     if (pixels != static_cast<size_t>(bitmapWidth) * bitmapHeight) {
         // Past the memory budget the definition is ignored, as an oversized
-        // one is. A bitmap that cannot be allocated leaves the old one and
+        // one is, its window too. A bitmap that cannot be allocated leaves the old one and
         // its size, and no page is shown in a size the stream did not ask
         // for.
         switch (ResizeBitmap(width, height)) {
@@ -54,6 +61,8 @@ void SubtitleDecoder::ApplyDisplayDefinition(const uint8_t* data, int32_t, int32
     pageUnavailable = 0;
     windowLeft = left;
     windowTop = top;
+    windowWidth = newWindowWidth;
+    windowHeight = newWindowHeight;
 }
 
 }  // namespace kelvane

@@ -69,6 +69,8 @@ void SubtitleDecoder::Reset() {
     std::fill_n(bitmap.get(), static_cast<size_t>(bitmapWidth) * bitmapHeight, 0u);
     windowLeft = 0;
     windowTop = 0;
+    windowWidth = bitmapWidth;
+    windowHeight = bitmapHeight;
     composer_.Forget();
     pageCleared = 1;
 }

@@ -83,7 +83,20 @@ HRESULT ResultOf(PumpOutcome outcome) {
 
 }  // namespace
 
-HRESULT CKelvaneObj::ScanFile() { return kelvane::ScanFile(file, *catalog, dataStart, packetExtra, readPosition); }
+// The end of the file that GetNextSubtitle met does not stop a scan, nor
+// outlive it; a failed read or seek does. A scan that finds the packets starts the
+// extraction again from the first packet, as Rewind does.
+HRESULT CKelvaneObj::ScanFile() {
+    if (file.Eof()) file.ClearState();
+    const HRESULT result = kelvane::ScanFile(file, *catalog, dataStart, packetExtra, readPosition);
+    // Streams may be registered after any scan of the file, also one that
+    // found no packet size: GetNextSubtitle then reads 188-byte packets.
+    scanned = scanned || file.IsOpen();
+    // A probe that met the end of a short file leaves no end-of-file state.
+    if (file.Eof()) file.ClearState();
+    if (result == S_OK || result == E_SCAN_INCOMPLETE) Rewind();
+    return result;
+}
 
 HRESULT CKelvaneObj::GetNextSubtitle(uint32_t* pid, void*, void*, int32_t* timeMs, uint8_t* pageTimeOut,
                                      uint32_t* pageCleared, uint32_t** bitmap, int32_t* width, int32_t* height,
@@ -94,7 +107,11 @@ HRESULT CKelvaneObj::GetNextSubtitle(uint32_t* pid, void*, void*, int32_t* timeM
         {pid, timeMs, pageTimeOut, pageCleared, bitmap, width, height, progress, &decodedChannel}, startTick, ticks));
 }
 
-HRESULT CKelvaneObj::OpenFile(const wchar_t* newPath) { return OpenTransportFile(newPath, path, file, fileSize); }
+// One object serves one file: a second one is refused and the first stays.
+HRESULT CKelvaneObj::OpenFile(const wchar_t* newPath) {
+    if (file.IsOpen()) return E_FILE_ALREADY_OPEN;
+    return OpenTransportFile(newPath, path, file, fileSize);
+}
 
 HRESULT CKelvaneObj::Rewind() {
     timelines.Restart();
@@ -103,6 +120,7 @@ HRESULT CKelvaneObj::Rewind() {
 }
 
 HRESULT CKelvaneObj::AddSubtitleStream(int32_t pid, int32_t tag, int32_t greyscale) {
+    if (!scanned) return E_NOT_SCANNED;
     return kelvane::AddSubtitleStream(subtitleChannels, *catalog, pid, tag, greyscale, channelBudget, &timelines);
 }
 

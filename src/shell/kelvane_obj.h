@@ -42,6 +42,8 @@ struct CKelvaneObj : ComHeader {
     // Registration index of the channel whose PES packet the last
     // GetNextSubtitle decoded; -1 before the first and after Rewind.
     int32_t decodedChannel = -1;
+    // ScanFile has run on the open file: streams may be registered.
+    bool scanned = false;
 
     CKelvaneObj();
     ~CKelvaneObj();

@@ -73,6 +73,8 @@ HRESULT CKelvaneObj::GetProgramTimeline(int32_t program, KelvaneProgramTimeline*
     // A host that asks for one program's timeline is likely to ask for the
     // others: they are all made now, so that one pass settles them.
     timelines.MakeAll(*catalog);
+    // The end of the file that GetNextSubtitle met does not stop the pass.
+    if (file.Eof()) file.ClearState();
     timelines.SettleAll(file, dataStart, packetExtra);
     KelvaneProgramTimeline answer{};
     bool found = false;

@@ -21,6 +21,7 @@ HRESULT CKelvaneObj::AddTeletextPage(int32_t pid, int32_t magazine, int32_t page
     if (pid < 0 || pid > 0x1FFE || magazine < 0 || magazine > 8 || page < 0 || page > 0xFF) {
         return E_INVALIDARG;
     }
+    if (!scanned) return E_NOT_SCANNED;
     return kelvane::AddTeletextPage(subtitleChannels, *catalog, pid, static_cast<uint8_t>(magazine),
                                     static_cast<uint8_t>(page), channelBudget, &timelines);
 }

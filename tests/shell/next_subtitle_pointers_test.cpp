@@ -40,6 +40,8 @@ TEST(NextSubtitlePointers, AnyNullOutPointerGivesEPointerAndChangesNothing) {
     const test::TempTsFile file(ts.bytes());
     HeldObject object;
     ASSERT_EQ(object.slots().OpenFile(object.get(), file.widePath().c_str()), S_OK);
+    // Too few packets for the size probe: reading starts at offset 0.
+    ASSERT_EQ(object.slots().ScanFile(object.get()), E_NO_PACKET_SYNC);
     StreamEntry stream;
     stream.pid = kPid;
     stream.subtitling.push_back(SubtitlingEntry{{'e', 'n', 'g', 0}, 0x10, test::kPage, test::kPage});

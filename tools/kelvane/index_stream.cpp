@@ -53,6 +53,8 @@ IndexStream::IndexStream(const WriterContext& context, std::vector<nlohmann::jso
     }
 }
 
+IndexStream::~IndexStream() = default;
+
 void IndexStream::Row(Files& files, const PageRecord& record, const std::string* text) {
     if (files.pages == 0) files.csv->Write(IndexCsvHeader(text != nullptr));
     files.json->Write((files.pages++ == 0 ? "\n    " : ",\n    ") + Indented(IndexPageJson(record, text), 4));

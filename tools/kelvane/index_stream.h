@@ -23,6 +23,8 @@ public:
     // `members`: per stream, the JSON members beside "pages"; `text`: the
     // rows wait for the pages' text.
     IndexStream(const WriterContext& context, std::vector<nlohmann::json> members, bool text);
+    // Defined with the class's code, so that every program holds one.
+    ~IndexStream() override;
 
     void Started(size_t, PageRecord&, const ShownPage&) override {}
     void Ended(size_t stream, const PageRecord& record) override;

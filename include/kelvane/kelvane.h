@@ -188,8 +188,8 @@ struct IKelvane2 {
  *    (DVB subtitles or teletext) or a PSI PID's (PAT, SDT, a PMT PID:
  *    sectionsBadCrc). E_INVALIDARG for a pid that is neither, E_POINTER.
  * 26 GetVisibleBox: the smallest rectangle that holds every visible pixel
- *    (alpha above 0) of the page that the last GetNextSubtitle decoded, as
- *    noted while drawing; width and height 0 when none is visible. E_FAIL
+ *    (alpha above 0) of the page that the last GetNextSubtitle decoded;
+ *    width and height 0 when none is visible. E_FAIL
  *    without a decoded DVB page, E_POINTER.
  * 27 GetUnlistedStreamCount: PIDs that no PMT lists and whose PES, as the
  *    scan saw them, carry DVB subtitles (data_identifier 0x20,

@@ -6,6 +6,7 @@
 #include "extract/program_timeline.h"
 #include "extract/shown_regions.h"
 #include "extract/subtitle_registration.h"
+#include "extract/visible_box.h"
 
 namespace kelvane {
 
@@ -63,7 +64,11 @@ HRESULT CKelvaneObj::GetPageRegion(int32_t region, KelvaneRegionRect* rect) cons
 
 HRESULT CKelvaneObj::GetVisibleBox(KelvanePixelBox* box) const {
     if (box == nullptr) return E_POINTER;
-    return E_NOTIMPL;
+    const SubtitleChannel* channel = DecodedChannel(subtitleChannels, decodedChannel);
+    if (channel == nullptr || channel->teletext || !channel->decoder) return E_FAIL;
+    const VisibleBox visible = VisibleBoxOf(*channel->decoder);
+    *box = KelvanePixelBox{visible.left, visible.top, visible.width, visible.height};
+    return S_OK;
 }
 
 HRESULT CKelvaneObj::GetProgramTimeline(int32_t program, KelvaneProgramTimeline* out) {

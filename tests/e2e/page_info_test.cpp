@@ -1,11 +1,13 @@
 // IKelvane2 as a host sees it: the interface on the extractor object, the
 // refusals of its slots, and on the real fixtures the times and layout of
-// every page against what ffprobe reports for the files.
+// every page against what ffprobe reports for the files, and the box of the
+// visible pixels (IKelvane3) against a search of the bitmap.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <tuple>
 
 #include "e2e/c_host.h"
 #include "e2e/library_host.h"
@@ -17,6 +19,27 @@ namespace {
 IKelvane2* Query(IKelvane* kelvane) {
     void* out = nullptr;
     return kelvane->QueryInterface(IID_IKelvane2, &out) == S_OK ? static_cast<IKelvane2*>(out) : nullptr;
+}
+
+IKelvane3* Query3(IKelvane* kelvane) {
+    void* out = nullptr;
+    return kelvane->QueryInterface(IID_IKelvane3, &out) == S_OK ? static_cast<IKelvane3*>(out) : nullptr;
+}
+
+// The smallest box of the pixels with an alpha above 0, by looking at all.
+KelvanePixelBox SearchedBox(const uint32_t* bitmap, int32_t width, int32_t height) {
+    int32_t left = width, top = height, right = 0, bottom = 0;
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            if ((bitmap[y * width + x] >> 24) == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y + 1);
+        }
+    }
+    if (right == 0) return KelvanePixelBox{0, 0, 0, 0};
+    return KelvanePixelBox{left, top, right - left, bottom - top};
 }
 
 TEST(Kelvane2Interface, SameObjectAndItsRefusals) {
@@ -62,6 +85,11 @@ TEST_P(PageInfoFixtures, TimesAndRegionsOfEveryPage) {
     ASSERT_NE(kelvane, nullptr);
     IKelvane2* k = Query(kelvane);
     ASSERT_NE(k, nullptr);
+    IKelvane3* k3 = Query3(kelvane);
+    ASSERT_NE(k3, nullptr);
+    KelvanePixelBox box{};
+    EXPECT_EQ(k3->GetVisibleBox(&box), E_FAIL);  // no page yet
+    EXPECT_EQ(k3->GetVisibleBox(nullptr), E_POINTER);
     const std::string path = std::string(KELVANE_TEST_DATA_DIR) + "/" + c.file;
     ASSERT_EQ(k->OpenFile(std::wstring(path.begin(), path.end()).c_str()), S_OK);
     const HRESULT scan = k->ScanFile();
@@ -125,6 +153,11 @@ TEST_P(PageInfoFixtures, TimesAndRegionsOfEveryPage) {
             }
         }
         EXPECT_EQ(outside, 0);
+        ASSERT_EQ(k3->GetVisibleBox(&box), S_OK);
+        const KelvanePixelBox searched = SearchedBox(bitmap, width, height);
+        EXPECT_EQ(std::make_tuple(box.left, box.top, box.width, box.height),
+                  std::make_tuple(searched.left, searched.top, searched.width, searched.height));
+        EXPECT_EQ(box.width == 0, cleared == 1);
         shown += info.regionCount > 0 ? 1 : 0;
     }
     EXPECT_GE(pages, 4);
@@ -133,6 +166,8 @@ TEST_P(PageInfoFixtures, TimesAndRegionsOfEveryPage) {
     EXPECT_EQ(k->GetPageInfo(&info), S_OK);  // the last page stays after the end of the file
     ASSERT_EQ(k->Rewind(), S_OK);
     EXPECT_EQ(k->GetPageInfo(&info), E_FAIL);
+    EXPECT_EQ(k3->GetVisibleBox(&box), E_FAIL);
+    EXPECT_EQ(k3->Release(), 2u);
     EXPECT_EQ(k->Release(), 1u);
     EXPECT_EQ(kelvane->Release(), 0u);
 }

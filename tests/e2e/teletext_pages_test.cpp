@@ -55,6 +55,15 @@ std::vector<Delivered> ReadAll(IKelvane2* kelvane2, size_t limit = 100000) {
         d.bitmap = bitmap != nullptr && width > 0 && height > 0;
         d.teletext = kelvane2->GetTeletextPage(&d.page) == S_OK;
         EXPECT_EQ(kelvane2->GetPageInfo(&d.info), S_OK);
+        // A teletext page has no bitmap to bound.
+        void* three = nullptr;
+        if (kelvane->QueryInterface(IID_IKelvane3, &three) == S_OK) {
+            KelvanePixelBox box{};
+            EXPECT_EQ(static_cast<IKelvane3*>(three)->GetVisibleBox(&box), d.teletext ? E_FAIL : S_OK);
+            static_cast<IKelvane3*>(three)->Release();
+        } else {
+            ADD_FAILURE() << "no IKelvane3";
+        }
         for (int32_t r = 0; d.teletext && r < d.page.rowCount; ++r) {
             KelvaneTeletextRow row{};
             uint8_t text[KELVANE_TELETEXT_ROW_TEXT_CAPACITY];

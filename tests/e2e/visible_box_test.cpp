@@ -89,6 +89,7 @@ TEST(VisibleBox, FollowsThePageAsItChanges) {
     ts.Section(kPmtPid, PmtSection(1, kSubtitlePid,
                                    {{0x06, kSubtitlePid, SubtitlingDescriptor({{"eng", 0x10, kPage, kPage}})}}));
     for (size_t i = 0; i < steps.size(); ++i) ts.Pes(kSubtitlePid, PesPacket(0xBD, steps[i].pes, 90000 + 45000 * i));
+    while (ts.bytes().size() < 200000) ts.Null(64);
     const TempTsFile file(ts.bytes());
 
     IKelvane* kelvane = host.NewObject();

@@ -72,5 +72,25 @@ TEST(TeletextCues, ColourNames) {
     EXPECT_EQ(TeletextCueColour(9), "");
 }
 
+// The cue files take each cue when its end is known, as the cues keep it:
+// moved to 0 when shown since before 0, and not at all when left out.
+TEST(TeletextCues, EachCueIsHandedOnWhenItEnds) {
+    TeletextCues cues;
+    std::vector<TextCue> ended;
+    cues.OnEnded([&ended](const TextCue& cue) { ended.push_back(cue); });
+    cues.AddPage(-3000, {{21, 7, "Gone"}});
+    cues.AddPage(-1000, {{21, 7, "Across zero"}});
+    EXPECT_TRUE(ended.empty());
+    cues.AddPage(500, {{21, 7, "After"}});
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0].startMs, 0);
+    EXPECT_EQ(ended[0].endMs, 500);
+    cues.AddPage(800, {});
+    cues.Finish(2000);
+    ASSERT_EQ(ended.size(), 2u);
+    EXPECT_EQ(ended[1].lines[0].text, "After");
+    EXPECT_EQ(ended[1].endMs, 800);
+}
+
 }  // namespace
 }  // namespace kelvane::cli

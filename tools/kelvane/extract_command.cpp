@@ -195,10 +195,15 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
     IndexStream& index = *indexWriter;
     writers.push_back(std::move(indexWriter));
 
+    std::optional<TeletextCueFiles> teletextCueFiles;
     std::optional<TeletextExtraction> teletext;
-    if (!teletextPages.empty())
+    if (!teletextPages.empty()) {
         teletext.emplace(extractor, teletextPages, TeletextOrigins(extractor, catalogue, teletextPages, options),
                          options.delayMs);
+        teletextCueFiles.emplace(options.directory, options.force, teletextPages);
+        teletext->OnCueEnded(
+            [&teletextCueFiles](size_t page, const TextCue& cue) { teletextCueFiles->Add(page, cue); });
+    }
     ExtractSettings settings{options.greyscale, origin, options.delayMs, ProgramStarts(extractor, catalogue, streams),
                              teletext ? &*teletext : nullptr};
     std::vector<PageTimeline> timelines = ExtractPages(extractor, streams, settings, writers, progress);
@@ -222,7 +227,10 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
                          TeletextPageText(teletext->Pages()[i].number).c_str(),
                          CountText(static_cast<size_t>(teletext->Cues()[i].LeftOut()), "cue").c_str());
     }
-    if (teletext) WriteTeletextFiles(options.directory, options.force, *teletext);
+    if (teletext) {
+        teletextCueFiles->Close();
+        WriteTeletextIndexFiles(options.directory, options.force, *teletext);
+    }
     WriteIndexes(options, streams, timelines, text.get(), teletext ? &*teletext : nullptr, index, receptions);
 
     if (!options.quiet) {

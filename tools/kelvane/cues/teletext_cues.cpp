@@ -44,6 +44,7 @@ void TeletextCues::EndCue(int64_t endMs) {
     }
     // Shown since before 0: from 0 to its end.
     cue.startMs = std::max<int64_t>(0, cue.startMs);
+    if (onEnded_) onEnded_(cue);
 }
 
 void TeletextCues::AddPage(int64_t timeMs, const std::vector<TeletextRowText>& rows) {

@@ -7,6 +7,7 @@
 #include "cues/text_cue.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ public:
     // The end of the file: a cue still shown ends at endMs, or kLastCueMs
     // after its start when endMs is not later.
     void Finish(int64_t endMs);
+    // Called with each cue as its end becomes known, after its start is
+    // moved to 0 when it began before; not for cues left out.
+    void OnEnded(std::function<void(const TextCue&)> sink) { onEnded_ = std::move(sink); }
 
     const std::vector<TextCue>& Cues() const { return cues_; }
     // The row number of each line of each cue.
@@ -43,6 +47,7 @@ private:
     std::vector<std::vector<int>> rowNumbers_;
     bool shown_ = false;
     int leftOut_ = 0;
+    std::function<void(const TextCue&)> onEnded_;
 };
 
 // The cue colour of a teletext foreground colour: "" for white, the

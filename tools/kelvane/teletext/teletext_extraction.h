@@ -9,6 +9,7 @@
 #include <kelvane/kelvane.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace kelvane::cli {
@@ -31,6 +32,8 @@ public:
     bool Take();
     // The end of the file ends every cue still shown.
     void Finish();
+    // Called with the index of the page and each of its cues as it ends.
+    void OnCueEnded(const std::function<void(size_t page, const TextCue& cue)>& sink);
 
     const std::vector<SelectedTeletextPage>& Pages() const { return pages_; }
     const std::vector<TeletextCues>& Cues() const { return cues_; }

@@ -1,7 +1,6 @@
 #include "writers/srt_writer.h"
 
 #include "writers/cue_timestamp.h"
-#include "writers/written_cues.h"
 
 namespace kelvane::cli {
 
@@ -16,17 +15,12 @@ std::string LineText(const CueLine& line) {
 
 }  // namespace
 
-std::string SrtWriter::Document(const std::vector<TextCue>& cues) const {
-    std::string out;
-    int number = 0;
-    for (const TextCue& cue : WrittenCues(cues)) {
-        out += std::to_string(++number) + "\n";
-        out += CueTimestamp(cue.startMs, ',') + " --> " + CueTimestamp(cue.endMs, ',') + "\n";
-        if (InUpperHalf(cue.placement)) out += "{\\an8}";
-        for (const CueLine& line : cue.lines) out += LineText(line) + "\n";
-        out += "\n";
-    }
-    return out;
+std::string SrtWriter::Block(int number, const TextCue& cue) const {
+    std::string out = std::to_string(number) + "\n";
+    out += CueTimestamp(cue.startMs, ',') + " --> " + CueTimestamp(cue.endMs, ',') + "\n";
+    if (InUpperHalf(cue.placement)) out += "{\\an8}";
+    for (const CueLine& line : cue.lines) out += LineText(line) + "\n";
+    return out + "\n";
 }
 
 }  // namespace kelvane::cli

@@ -10,7 +10,7 @@ namespace kelvane::cli {
 class SrtWriter : public CueWriter {
 public:
     std::string Extension() const override { return "srt"; }
-    std::string Document(const std::vector<TextCue>& cues) const override;
+    std::string Block(int number, const TextCue& cue) const override;
 };
 
 }  // namespace kelvane::cli

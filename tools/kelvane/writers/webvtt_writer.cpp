@@ -1,7 +1,6 @@
 #include "writers/webvtt_writer.h"
 
 #include "writers/cue_timestamp.h"
-#include "writers/written_cues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,16 +63,11 @@ std::string LineText(const CueLine& line) {
 
 }  // namespace
 
-std::string WebVttWriter::Document(const std::vector<TextCue>& cues) const {
-    std::string out = "WEBVTT\n\n";
-    int number = 0;
-    for (const TextCue& cue : WrittenCues(cues)) {
-        out += std::to_string(++number) + "\n";
-        out += CueTimestamp(cue.startMs, '.') + " --> " + CueTimestamp(cue.endMs, '.') + Settings(cue.placement) + "\n";
-        for (const CueLine& line : cue.lines) out += LineText(line) + "\n";
-        out += "\n";
-    }
-    return out;
+std::string WebVttWriter::Block(int number, const TextCue& cue) const {
+    std::string out = std::to_string(number) + "\n";
+    out += CueTimestamp(cue.startMs, '.') + " --> " + CueTimestamp(cue.endMs, '.') + Settings(cue.placement) + "\n";
+    for (const CueLine& line : cue.lines) out += LineText(line) + "\n";
+    return out + "\n";
 }
 
 }  // namespace kelvane::cli

@@ -14,7 +14,8 @@ namespace kelvane::cli {
 class WebVttWriter : public CueWriter {
 public:
     std::string Extension() const override { return "vtt"; }
-    std::string Document(const std::vector<TextCue>& cues) const override;
+    std::string Header() const override { return "WEBVTT\n\n"; }
+    std::string Block(int number, const TextCue& cue) const override;
 };
 
 }  // namespace kelvane::cli

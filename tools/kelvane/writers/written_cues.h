@@ -4,9 +4,14 @@
 
 #include "cues/text_cue.h"
 
+#include <optional>
 #include <vector>
 
 namespace kelvane::cli {
+
+// The cue with only its lines of more than white space; none when no line
+// is left.
+std::optional<TextCue> WrittenCue(const TextCue& cue);
 
 std::vector<TextCue> WrittenCues(const std::vector<TextCue>& cues);
 

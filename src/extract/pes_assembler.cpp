@@ -1,6 +1,8 @@
 #include "extract/pes_assembler.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "catalog/packet_payload.h"
 #include "ts/transport_packet.h"
@@ -24,12 +26,33 @@ int32_t PayloadSize(const PesHeaderInfo& info) {
     return kTransportPacketSize - info.payloadOffset;
 }
 
+// Makes buffer hold at least needed bytes (at most kBufferCapacity), its
+// capacity doubled as often as that takes, the data in it kept. False,
+// with buffer as it was, when needed is beyond kBufferCapacity or the
+// budget or the heap cannot give the larger buffer.
+bool Reserve(PesAssembler& a, int64_t needed) {
+    if (needed <= a.capacity) return true;
+    if (needed > PesAssembler::kBufferCapacity) return false;
+    int64_t grown = a.capacity;
+    while (grown < needed) grown *= 2;
+    const int32_t capacity = static_cast<int32_t>(std::min<int64_t>(grown, PesAssembler::kBufferCapacity));
+    const size_t more = static_cast<size_t>(capacity - a.capacity);
+    if (a.budget != nullptr && a.budget->Available() < more) return false;
+    std::unique_ptr<uint8_t[]> larger(new (std::nothrow) uint8_t[static_cast<size_t>(capacity)]);
+    if (larger == nullptr) return false;
+    std::memcpy(larger.get(), a.buffer.get(), static_cast<size_t>(a.length));
+    a.buffer = std::move(larger);
+    if (a.budget != nullptr) a.budget->Take(more);
+    a.capacity = capacity;
+    return true;
+}
+
 // The carried first packet becomes the start of the PES being collected.
 void TakeCarried(PesAssembler& a) {
     if (!a.carryWaiting) {
         return;
     }
-    std::memcpy(a.buffer, a.carryBuffer, static_cast<size_t>(a.carryLength));
+    std::memcpy(a.buffer.get(), a.carryBuffer, static_cast<size_t>(a.carryLength));
     a.length = a.carryLength;
     a.pts = a.carryPts;
     a.ptsPresent = a.carryPtsPresent;
@@ -58,7 +81,7 @@ Continuity CheckContinuity(PesAssembler& a, const uint8_t* packet, const uint8_t
     // Counters that step back by one are taken as in order too.
     if (cc == ((last + 1) & kCounterMask) || last == ((cc + 1) & kCounterMask)) return Continuity::InOrder;
     if (cc == last && a.collecting && size == a.lastPayloadSize && a.length <= PesAssembler::kBufferCapacity &&
-        std::memcmp(a.buffer + a.length - size, payload, static_cast<size_t>(size)) == 0)
+        std::memcmp(a.buffer.get() + a.length - size, payload, static_cast<size_t>(size)) == 0)
         return Continuity::Duplicate;
     ++a.reception.continuityErrors;
     // A repeated counter with other data tells nothing of what was lost.
@@ -103,14 +126,15 @@ HRESULT TakeContinuation(PesAssembler& a, const uint8_t* payload, int32_t size, 
         a.lostEstimate += lost * kFullPayload;
         if (!a.collecting) return E_FAIL;
     }
-    // A payload that does not fit is not stored; the PES packet is dropped
-    // at the next PES start.
-    if (a.length > PesAssembler::kBufferCapacity - size) {
+    // A payload that does not fit, within kBufferCapacity and what the
+    // budget gives, is not stored; the PES packet is dropped at the next
+    // PES start, and the next PES packet may grow the buffer again.
+    if (!Reserve(a, int64_t{a.length} + size)) {
         a.length = PesAssembler::kOverflowed;
         a.collecting = false;
         return E_FAIL;
     }
-    std::memcpy(a.buffer + a.length, payload, static_cast<size_t>(size));
+    std::memcpy(a.buffer.get() + a.length, payload, static_cast<size_t>(size));
     a.lastPayloadSize = size;
     a.length += size;
     return Completed(a);
@@ -144,7 +168,7 @@ HRESULT TakeStart(PesAssembler& a, const PesHeaderInfo& info, const uint8_t* pay
         }
         expected = 0;
     }
-    std::memcpy(a.buffer, payload, static_cast<size_t>(size));
+    std::memcpy(a.buffer.get(), payload, static_cast<size_t>(size));
     a.length = size;
     a.pts = pts;
     a.ptsPresent = info.ptsPresent;
@@ -157,6 +181,19 @@ HRESULT TakeStart(PesAssembler& a, const PesHeaderInfo& info, const uint8_t* pay
 }
 
 }  // namespace
+
+PesAssembler::PesAssembler(StoreBudget* from) : budget(from) {
+    static_assert(kInitialCapacity >= kCarryCapacity, "a carried start fits the first buffer");
+    constexpr size_t kBytes = kInitialCapacity;
+    if (budget != nullptr && budget->Available() < kBytes) throw std::bad_alloc();
+    buffer = std::make_unique<uint8_t[]>(kBytes);
+    if (budget != nullptr) budget->Take(kBytes);
+    capacity = kInitialCapacity;
+}
+
+PesAssembler::~PesAssembler() {
+    if (budget != nullptr) budget->Give(static_cast<size_t>(capacity));
+}
 
 // The continuity_counter is followed over every packet of the PID that has
 // a payload (it does not move in packets without one), whether or not a

@@ -4,8 +4,12 @@
 // decoder works on what arrived.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
+
+#include "dvbsub/store_budget.h"
 
 #include "extract/reception_counters.h"
 #include "kelvane/kelvane_types.h"
@@ -15,23 +19,39 @@ namespace kelvane {
 struct ProgramCatalog;
 
 // Collects the PES packet data bytes (everything after the PES header) of
-// consecutive transport packets of one PID. Allocated once per registered
-// stream; nothing is allocated while packets are assembled.
+// consecutive transport packets of one PID. The buffer starts at
+// kInitialCapacity bytes and doubles, up to kBufferCapacity, when a PES
+// packet is bigger than any before; it is kept between PES packets, so a
+// stream's packets allocate nothing once its largest PES packet has come.
+// Every byte of it is taken from the budget given at creation, and given
+// back when the assembler goes.
 struct PesAssembler {
+    static constexpr int32_t kInitialCapacity = 4096;
     static constexpr int32_t kBufferCapacity = 512000;
     static constexpr int32_t kCarryCapacity = 192;
-    // length while a PES packet that outgrew buffer waits for the next PES
-    // start to drop it; nothing beyond kBufferCapacity is ever stored.
+    // length while a PES packet that outgrew buffer (or whose growth the
+    // budget or the heap refused) waits for the next PES start to drop it;
+    // nothing beyond kBufferCapacity is ever stored.
     static constexpr int32_t kOverflowed = kBufferCapacity + 1;
     // Places of missing data kept per PES packet; a PES packet that loses
     // data once more is not collected further.
     static constexpr int32_t kMaxGaps = 6;
 
+    // Takes kInitialCapacity bytes from the budget from (none when it is null);
+    // throws std::bad_alloc, taking nothing, when the budget cannot give
+    // them or the memory cannot be had.
+    explicit PesAssembler(StoreBudget* from = nullptr);
+    PesAssembler(const PesAssembler&) = delete;
+    PesAssembler& operator=(const PesAssembler&) = delete;
+    ~PesAssembler();
+
     // Members ordered so that they pack without padding.
-    int32_t wrapCount = 0;        // 33-bit wrap-arounds of the page time (set by the subtitle pump)
-    int32_t length = 0;           // PES packet data bytes in buffer
-    int32_t carryLength = 0;      // bytes in carryBuffer
-    uint16_t expectedLength = 0;  // announced PES packet data length; 0 = not announced
+    StoreBudget* budget;                // what buffer is taken from; null: no budget
+    std::unique_ptr<uint8_t[]> buffer;  // capacity bytes
+    int32_t wrapCount = 0;              // 33-bit wrap-arounds of the page time (set by the subtitle pump)
+    int32_t length = 0;                 // PES packet data bytes in buffer
+    int32_t carryLength = 0;            // bytes in carryBuffer
+    uint16_t expectedLength = 0;        // announced PES packet data length; 0 = not announced
     uint16_t carryExpectedLength = 0;
     uint16_t lastCc = 0;      // continuity_counter of the last packet with payload
     bool ccKnown = false;     // lastCc holds the counter of a packet of the PID
@@ -53,10 +73,10 @@ struct PesAssembler {
     // Payload bytes of the packets lost in the gaps, counted as 184 each,
     // for a PES packet that completes at its announced length.
     int32_t lostEstimate = 0;
+    int32_t capacity = 0;  // bytes of buffer, kInitialCapacity to kBufferCapacity
     // What reception lost on the stream: the assembler counts continuity
     // errors, the subtitle pump the rest.
     ReceptionCounters reception;
-    uint8_t buffer[kBufferCapacity];
     uint8_t carryBuffer[kCarryCapacity];
 
     // The places where data of the completed PES packet is missing.
@@ -78,7 +98,7 @@ void ClearCompleted(PesAssembler& assembler);
 bool TakeUnfinished(PesAssembler& assembler);
 
 // Back to the state after creation: not synced, nothing collected or
-// carried, no counter known; reception keeps its counts.
+// carried, no counter known; reception keeps its counts, buffer its size.
 void ResetAssembler(PesAssembler& assembler);
 
 }  // namespace kelvane

@@ -7,7 +7,8 @@ namespace kelvane {
 namespace {
 
 // What a channel holds from its first packet on, before any display
-// definition or region asks for more.
+// definition or region asks for more, and before its PES buffer grows; the
+// assembler itself takes its buffer's bytes from the budget.
 constexpr size_t kDvbChannelBytes = sizeof(PesAssembler) + sizeof(SubtitleDecoder) + kDefaultBitmapBytes;
 
 size_t TeletextChannelBytes(int32_t pages) { return sizeof(PesAssembler) + TeletextDecoder::HeldBytes(pages); }
@@ -20,11 +21,11 @@ bool SubtitleChannel::AllocateBuffers() {
         return true;
     }
     const size_t bytes = IsTeletext() ? TeletextChannelBytes(teletextPages->count) : kDvbChannelBytes;
-    if (budget != nullptr && budget->whole.Available() < bytes) {
+    if (budget != nullptr && budget->whole.Available() < bytes + PesAssembler::kInitialCapacity) {
         return false;
     }
     try {
-        auto newAssembler = std::make_unique<PesAssembler>();
+        auto newAssembler = std::make_unique<PesAssembler>(budget != nullptr ? &budget->whole : nullptr);
         if (IsTeletext()) {
             auto newTeletext = std::make_unique<TeletextDecoder>();
             for (int32_t i = 0; i < teletextPages->count; ++i) {

@@ -1,7 +1,8 @@
 // One registered subtitle stream, DVB subtitles or teletext pages: its
 // reassembly and decoding state and the time base of its pages. The PES
-// buffer and the decoder (with a DVB stream's page bitmap) come with the
-// stream's first packet, out of the object's memory budget, so that a
+// assembler with a small buffer, which grows with the stream's PES packets,
+// and the decoder (with a DVB stream's page bitmap) come with the stream's
+// first packet, out of the object's memory budget, so that a
 // registration costs little until then, and nothing at all for a PID that
 // never arrives or a PID registered again (only the first channel of a PID
 // gets packets).
@@ -56,7 +57,7 @@ struct SubtitleChannel {
     void FreeBuffers();
 
     ChannelBudget* budget = nullptr;  // of the extractor object; set at registration
-    size_t charged = 0;               // bytes the buffers took from budget->whole, while they live
+    size_t charged = 0;  // taken from budget->whole while the buffers live; the PES buffer's by the assembler
     int32_t pid = 0;
     int32_t tag = 0;                           // stored for the host, never read
     bool greyscale = false;                    // the decoder turns object pixels grey

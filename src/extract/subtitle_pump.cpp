@@ -74,7 +74,7 @@ PumpOutcome DecodeAndDeliver(const PacketSource& source, SubtitleChannel& channe
     // does when it is given no page ids.
     decoder.everyPage = channel.stream == nullptr;
     const SubtitlingEntry entry = decoder.everyPage ? SubtitlingEntry{} : channel.stream->subtitling.front();
-    const DecodeResult result = decoder.DecodePesData(assembler.buffer, assembler.length, assembler.Gaps(),
+    const DecodeResult result = decoder.DecodePesData(assembler.buffer.get(), assembler.length, assembler.Gaps(),
                                                       entry.compositionPageId, entry.ancillaryPageId, out.pageTimeOut);
     SegmentDrops& dropped = assembler.reception.segments;
     dropped.badLength += decoder.drops.badLength;
@@ -145,7 +145,7 @@ bool DeliverWaitingTeletext(const PacketSource& source, std::vector<SubtitleChan
 void DecodeTeletext(SubtitleChannel& channel) {
     PesAssembler& assembler = *channel.assembler;
     const int32_t length = assembler.gapCount > 0 ? assembler.gaps[0] : assembler.length;
-    channel.teletext->DecodePesData(assembler.buffer, length, assembler.ptsPresent, assembler.pts);
+    channel.teletext->DecodePesData(assembler.buffer.get(), length, assembler.ptsPresent, assembler.pts);
     ClearCompleted(assembler);
 }
 

@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <string>
+#include <vector>
+
+#include "dvbsub/store_budget.h"
 
 #include "extract/subtitle_packets.h"
 
@@ -33,9 +37,25 @@ protected:
         }
     }
 
-    Bytes Collected() const { return Bytes(assembler->buffer, assembler->buffer + assembler->length); }
+    Bytes Collected() const { return Bytes(assembler->buffer.get(), assembler->buffer.get() + assembler->length); }
+
+    // Feeds the packets of one PES packet, its counters following on from
+    // the last one fed this way; what completed meanwhile, each PES packet
+    // taken as the subtitle pump takes it.
+    std::vector<Bytes> FeedPes(const Bytes& data, uint64_t pts, bool unbounded) {
+        const std::vector<Packet> packets = PesPackets(data, pts, nextCc, unbounded);
+        nextCc = static_cast<uint8_t>((nextCc + packets.size()) & 0x0F);
+        std::vector<Bytes> completed;
+        for (const Packet& p : packets) {
+            if (Feed(p) != S_OK) continue;
+            completed.push_back(Collected());
+            ClearCompleted(*assembler);
+        }
+        return completed;
+    }
 
     std::unique_ptr<PesAssembler> assembler = std::make_unique<PesAssembler>();
+    uint8_t nextCc = 0;
 };
 
 struct ContinuityCase {
@@ -260,6 +280,65 @@ TEST_F(PesAssemblerTest, BufferHoldsAtMost512000Bytes) {
         EXPECT_EQ(Collected(), next);
         EXPECT_EQ(assembler->pts, static_cast<int64_t>(kPtsB));
     }
+}
+
+// The buffer starts small, grows for a PES packet bigger than any before
+// and keeps its size for the PES packets after it.
+TEST_F(PesAssemblerTest, BufferGrowsToTheLargestPesAndStays) {
+    EXPECT_EQ(assembler->capacity, PesAssembler::kInitialCapacity);
+    const Bytes small = PesData(150, 1);
+    const Bytes big = PesData(100000, 2);
+    const Bytes otherBig = PesData(90000, 3);
+    EXPECT_EQ(FeedPes(small, kPtsA, false), std::vector<Bytes>{small});
+    EXPECT_EQ(FeedPes(small, kPtsA, false), std::vector<Bytes>{small});
+    EXPECT_EQ(assembler->capacity, PesAssembler::kInitialCapacity);
+    EXPECT_TRUE(FeedPes(big, kPtsB, true).empty());
+    EXPECT_GE(assembler->capacity, 100000);
+    EXPECT_LT(assembler->capacity, 2 * 100000);
+    EXPECT_EQ(FeedPes(small, kPtsC, false), std::vector<Bytes>{big});
+    const int32_t grown = assembler->capacity;
+    const uint8_t* const held = assembler->buffer.get();
+    EXPECT_EQ(FeedPes(otherBig, kPtsA, true), std::vector<Bytes>{small});
+    EXPECT_EQ(FeedPes(small, kPtsB, false), std::vector<Bytes>{otherBig});
+    EXPECT_EQ(assembler->capacity, grown);
+    EXPECT_EQ(assembler->buffer.get(), held);
+    ResetAssembler(*assembler);
+    EXPECT_EQ(assembler->capacity, grown);
+}
+
+// Every byte of the buffer comes from the budget and goes back to it; a
+// growth the budget refuses drops that PES packet alone, and a later PES
+// packet grows the buffer once the budget has room.
+TEST_F(PesAssemblerTest, GrowthRefusedByTheBudgetDropsOnlyThatPes) {
+    constexpr size_t kHeld = size_t{1} << 20;  // taken by others until the budget has room again
+    constexpr size_t kRoom = 3 * PesAssembler::kInitialCapacity;
+    StoreBudget budget{PesAssembler::kInitialCapacity + kRoom + kHeld};
+    {
+        StoreBudget tooSmall{PesAssembler::kInitialCapacity - 1};
+        EXPECT_THROW(PesAssembler{&tooSmall}, std::bad_alloc);
+        EXPECT_EQ(tooSmall.Used(), 0u);
+    }
+    budget.Take(kHeld);
+    assembler = std::make_unique<PesAssembler>(&budget);
+    EXPECT_EQ(budget.Used() - kHeld, static_cast<size_t>(PesAssembler::kInitialCapacity));
+    const Bytes big = PesData(100000, 2);
+    const Bytes small = PesData(150, 1);
+    const Bytes other = PesData(170, 3);
+    EXPECT_EQ(FeedPes(small, kPtsA, false), std::vector<Bytes>{small});
+    EXPECT_TRUE(FeedPes(big, kPtsB, true).empty());
+    // Grown twice, within the room; the third doubling is refused.
+    EXPECT_EQ(assembler->capacity, 4 * PesAssembler::kInitialCapacity);
+    EXPECT_EQ(budget.Used() - kHeld, static_cast<size_t>(assembler->capacity));
+    EXPECT_EQ(assembler->length, PesAssembler::kOverflowed);
+    // Dropped at the next start; the PES packets after it come whole.
+    EXPECT_TRUE(FeedPes(small, kPtsC, false).empty());
+    EXPECT_EQ(FeedPes(other, kPtsA, false), std::vector<Bytes>{small});
+    budget.Give(kHeld);
+    EXPECT_EQ(FeedPes(big, kPtsB, true), std::vector<Bytes>{other});
+    EXPECT_EQ(FeedPes(small, kPtsC, false), std::vector<Bytes>{big});
+    EXPECT_EQ(budget.Used(), static_cast<size_t>(assembler->capacity));
+    assembler.reset();
+    EXPECT_EQ(budget.Used(), 0u);
 }
 
 TEST_F(PesAssemblerTest, UnboundedPesDoesNotTakeTheLengthOfADamagedOne) {

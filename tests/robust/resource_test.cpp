@@ -16,6 +16,7 @@
 
 #include "dvbsub/segment_builder.h"
 #include "extract/channel_budget.h"
+#include "extract/pes_assembler.h"
 #include "robust/allocation_meter.h"
 #include "robust/host_session.h"
 #include "robust/object_probe.h"
@@ -33,9 +34,17 @@ constexpr size_t MiB = 1024 * 1024;
 constexpr size_t kObjectCeiling = 4 * MiB;
 // Each registered stream: its PES assembler and a 720 x 576 page bitmap.
 constexpr size_t kChannelCeiling = 3 * MiB;
-// The blocks of a channel that receives packets: its assembler, its decoder
-// and the decoder's page bitmap.
-constexpr size_t kChannelAllocations = 3;
+// The doublings of a PES buffer from its first size to its largest.
+constexpr size_t PesBufferGrowths() {
+    size_t growths = 0;
+    for (int64_t capacity = PesAssembler::kInitialCapacity; capacity < PesAssembler::kBufferCapacity; capacity *= 2)
+        ++growths;
+    return growths;
+}
+// The blocks of a channel that receives packets: its assembler and its
+// first PES buffer, its decoder and the decoder's page bitmap, and the PES
+// buffer each time it grows.
+constexpr size_t kChannelAllocations = 4 + PesBufferGrowths();
 // ScanFile: its chunk and the catalogue's first records, and then per
 // packet read at most a few blocks (a PMT section that comes again is
 // parsed into fresh stream records).
@@ -258,9 +267,10 @@ TEST(HostileResources, MemoryStaysUnderTheCeilingAndCallsInTheirBudget) {
         // Every packet was read once, and then the one past the end.
         EXPECT_EQ(ReadPosition(object), static_cast<int64_t>(c.file.size()) + 188);
         EXPECT_EQ(pages > 0, c.pages);
-        // Buffers are allocated once, a channel's with its first packet; a
-        // new page size may replace the bitmap, nothing else is allocated
-        // while the file is read packet by packet.
+        // A channel's buffers are allocated with its first packet; a PES
+        // packet bigger than any before may grow the PES buffer and a new
+        // page size may replace the bitmap, nothing else is allocated while
+        // the file is read packet by packet.
         EXPECT_LE(AllocationMeter::Allocations() - allocationsBefore,
                   static_cast<size_t>(pages) + 4 + kChannelAllocations * channels);
         EXPECT_LE(AllocationMeter::PeakBytes() - before, kObjectCeiling + channels * kChannelCeiling + c.extra);

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "dvbsub/segment_builder.h"
+#include "dvbsub/subtitle_decoder.h"
 #include "extract/channel_budget.h"
 #include "robust/allocation_meter.h"
 #include "robust/host_session.h"
@@ -45,12 +47,13 @@ Answer Next(IKelvane* object) {
     return answer;
 }
 
-// 300 DVB subtitle streams, one page each: the first streams take the
+// 420 DVB subtitle streams, one page each: the first streams take the
 // budget, every later one answers E_OUTOFMEMORY, naming its PID and the
 // progress, for each of its packets until the end of the file.
 TEST(StreamBudget, EveryRefusedPageOfManyDvbStreamsNamesItsPid) {
-    constexpr int kStreams = 300;
+    constexpr int kStreams = 420;
     constexpr int kPerProgram = 30;  // what one PMT section holds
+    static_assert(kStreams * kDefaultBitmapBytes > kChannelMemory, "more streams than the budget holds");
     TsWriter ts;
     std::vector<PatProgram> programs;
     for (int p = 0; p < kStreams / kPerProgram; ++p) {
@@ -92,18 +95,22 @@ TEST(StreamBudget, EveryRefusedPageOfManyDvbStreamsNamesItsPid) {
     EXPECT_EQ(answered.size(), static_cast<size_t>(kStreams));
     int refused = 0;
     for (const auto& [pid, result] : answered) refused += result == E_OUTOFMEMORY ? 1 : 0;
-    EXPECT_GT(refused, 0);  // the budget does not hold 300 streams' buffers
+    EXPECT_GT(refused, 0);  // the budget does not hold 420 streams' page bitmaps
     EXPECT_LE(AllocationMeter::PeakBytes() - before, kObjectCeiling + kChannelMemory);
     EXPECT_EQ(m.Release(object), 0u);
 }
 
 // 4000 teletext PIDs, one subtitle page each, every PID registered: the
 // registrations cost a small record each, and pumping the file stays in
-// the budget, every page coming out or refused with its PID.
+// the budget with every page coming out: PES packets of a few hundred
+// bytes keep each channel's PES buffer at its first size.
 TEST(StreamBudget, ManyTeletextPidsDrawOnTheBudgetFromTheirFirstPacket) {
     constexpr int kPids = 4000;
     constexpr int kPerProgram = 80;  // what one PMT section holds
     constexpr size_t kPerRegistration = 1024;
+    // A channel that received packets: its assembler with the first PES
+    // buffer, and the teletext decoder with the store of its one page.
+    constexpr size_t kPerChannel = 16 * 1024;
     TsWriter ts;
     std::vector<PatProgram> programs;
     for (int p = 0; p < kPids / kPerProgram; ++p) {
@@ -143,18 +150,19 @@ TEST(StreamBudget, ManyTeletextPidsDrawOnTheBudgetFromTheirFirstPacket) {
     for (int i = 0; i < kPids; ++i) ASSERT_EQ(object2->lpVtbl->AddTeletextPage(object2, kFirstPid + i, 0, 0x88), S_OK);
     ASSERT_LE(AllocationMeter::PeakBytes() - scanned, kPids * kPerRegistration);
 
-    std::map<uint32_t, HRESULT> answered;
+    std::set<uint32_t> delivered;
     for (int calls = 0; calls < 4 * kPids; ++calls) {
         const Answer answer = Next(object);
         if (answer.result == E_FAIL) break;
-        ASSERT_TRUE(answer.result == S_OK || answer.result == E_OUTOFMEMORY) << std::hex << answer.result;
+        ASSERT_EQ(answer.result, S_OK) << std::hex << answer.result;
         ASSERT_GE(answer.pid, kFirstPid);
         ASSERT_LT(answer.pid, kFirstPid + kPids);
-        HRESULT& result = answered.emplace(answer.pid, answer.result).first->second;
-        if (answer.result == S_OK) result = S_OK;  // a refused first packet, then the page
+        delivered.insert(answer.pid);
     }
-    EXPECT_EQ(answered.size(), static_cast<size_t>(kPids));
-    EXPECT_LE(AllocationMeter::PeakBytes() - before, kObjectCeiling + kChannelMemory);
+    EXPECT_EQ(delivered.size(), static_cast<size_t>(kPids));
+    const size_t peak = AllocationMeter::PeakBytes() - before;
+    EXPECT_LE(peak, kObjectCeiling + kChannelMemory);
+    EXPECT_LE(peak, kObjectCeiling + kPids * (kPerRegistration + kPerChannel));
     object2->lpVtbl->kelvane.Release(reinterpret_cast<IKelvane*>(object2));
     EXPECT_EQ(m.Release(object), 0u);
 }

@@ -119,7 +119,7 @@ Pages LibraryPages(const std::vector<uint8_t>& image, const Stream& s) {
         if (packet[0] != 0x47 || PidOf(packet) != s.pid) continue;
         if (AssemblePacket(*assembler, packet, nullptr) != S_OK) continue;
         uint8_t timeOut = 0;
-        const DecodeResult result = decoder.DecodePesData(assembler->buffer, assembler->length, assembler->Gaps(),
+        const DecodeResult result = decoder.DecodePesData(assembler->buffer.get(), assembler->length, assembler->Gaps(),
                                                           s.compositionPageId, s.ancillaryPageId, &timeOut);
         const bool hasPts = assembler->ptsPresent;
         const int64_t pts = assembler->pts & ((int64_t{1} << 33) - 1);

@@ -19,33 +19,13 @@
 #include "dvbsub/subtitle_decoder.h"
 #include "extract/pes_assembler.h"
 #include "oracle/libav_subtitle_decoder.h"
+#include "oracle/fixture_subtitle_streams.h"
 #include "support/ts_reader.h"
 
 namespace kelvane::test {
 namespace {
 
-struct Stream {
-    std::string path;
-    uint16_t pid;
-    uint16_t compositionPageId;
-    uint16_t ancillaryPageId;
-};
-
-const std::string kData = KELVANE_TEST_DATA_DIR;
-const std::string kOcr = std::string(KELVANE_FIXTURES_DIR) + "/ocr";
-
-// As in fixture_streams_test.cpp: page ids from each PMT's subtitling
-// descriptor.
-const Stream kStreams[] = {
-    {kData + "/h264_mp2_ac3_dvbsub.ts", 0x103, 1, 338},
-    {kData + "/mpeg2_ac3desc_2subs.ts", 0x102, 1, 338},
-    {kData + "/mpeg2_ac3desc_2subs.ts", 0x103, 1, 1},
-    {kData + "/mpeg2_latm_dvbsub_192.ts", 0x1E3, 1, 1},
-    {kData + "/mpeg2_latm_dvbsub_204.ts", 0x1E3, 1, 1},
-    {kData + "/mpeg2_latm_dvbsub_208.ts", 0x1E3, 1, 1},
-    {kOcr + "/text_eng.ts", 0x100, 1, 338},
-    {kOcr + "/text_fra.ts", 0x100, 1, 338},
-};
+using Stream = FixtureSubtitleStream;
 
 constexpr size_t kTsPacket = 188;
 constexpr uint32_t kDropOneIn = 40;
@@ -188,7 +168,7 @@ Overlap Overlaps(const Pages& undamaged, const Pages& damaged) {
 }
 
 TEST(DamagedStreams, LibraryKeepsAtLeastWhatLibavcodecKeeps) {
-    for (const Stream& s : kStreams) {
+    for (const Stream& s : FixtureSubtitleStreams()) {
         const std::string name = s.path + " PID " + std::to_string(s.pid);
         const std::vector<uint8_t> image = ReadFileBytes(s.path);
         ASSERT_FALSE(image.empty()) << name;

@@ -4,8 +4,8 @@
 // time). The host's writer uses the settings this table supports.
 //
 //   kelvane_png_bench FIXTURES_DIR [ROUNDS]   default 15 rounds, median time
+#include "images/page_image.h"
 #include "kelvane_module.h"
-#include "page_image.h"
 #include "wide_path.h"
 
 #include <png.h>

@@ -1,5 +1,5 @@
-#include "descriptor_text.h"
-#include "stream_kind.h"
+#include "info/descriptor_text.h"
+#include "input/stream_kind.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dvb_text.h"
+#include "info/dvb_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "format_details.h"
+#include "info/format_details.h"
 
 #include <gtest/gtest.h>
 

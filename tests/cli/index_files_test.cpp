@@ -1,5 +1,5 @@
-#include "contact_sheet.h"
-#include "subtitle_index.h"
+#include "images/contact_sheet.h"
+#include "index/subtitle_index.h"
 
 #include <gtest/gtest.h>
 

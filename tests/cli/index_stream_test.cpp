@@ -1,6 +1,6 @@
 // The index written page by page is the document the whole index gives.
-#include "index_stream.h"
-#include "subtitle_index.h"
+#include "index/index_stream.h"
+#include "index/subtitle_index.h"
 #include "temp_directory.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "language/language_codes.h"
+#include "extraction/language_codes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "cli_error.h"
-#include "output_directory.h"
+#include "output/output_directory.h"
 #include "temp_directory.h"
 
 #include <gtest/gtest.h>

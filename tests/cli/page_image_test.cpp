@@ -1,5 +1,5 @@
 #include "cli_error.h"
-#include "page_image.h"
+#include "images/page_image.h"
 #include "png_reader.h"
 #include "temp_directory.h"
 

@@ -1,4 +1,4 @@
-#include "page_timeline.h"
+#include "extraction/page_timeline.h"
 
 #include <gtest/gtest.h>
 

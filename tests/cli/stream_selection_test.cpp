@@ -1,5 +1,5 @@
 #include "cli_error.h"
-#include "stream_selection.h"
+#include "extraction/stream_selection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "allocation_meter.h"
 #include "cli_error.h"
 #include "commands.h"
+#include "extraction/subtitle_extraction.h"
 #include "fake_extractor.h"
 #include "png_reader.h"
-#include "subtitle_extraction.h"
 #include "temp_directory.h"
 #include "writers/writer_registry.h"
 

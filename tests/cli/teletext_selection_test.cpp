@@ -1,7 +1,7 @@
 // Which teletext subtitle pages `kelvane extract` takes: by number, by
 // language, and what it says when nothing is left.
 #include "cli_error.h"
-#include "teletext/teletext_selection.h"
+#include "extraction/teletext_selection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "wide_path.h"
+#include "input/wide_path.h"
 
 #include <gtest/gtest.h>
 

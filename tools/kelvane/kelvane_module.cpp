@@ -1,7 +1,7 @@
 #include "kelvane_module.h"
 
 #include "cli_error.h"
-#include "info_report.h"
+#include "info/info_report.h"
 
 // The library's exports, resolved by the dynamic linker.
 extern "C" HRESULT KELVANE_STDCALL DllGetClassObject(const CLSID* rclsid, const IID* riid, void** ppv);

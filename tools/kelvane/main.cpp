@@ -2,11 +2,11 @@
 // extracts its DVB subtitles as images, through KelvaneLib.
 #include "cli_error.h"
 #include "commands.h"
-#include "interruption.h"
+#include "extraction/stream_selection.h"
+#include "extraction/teletext_selection.h"
 #include "kelvane_module.h"
-#include "open_file_limit.h"
-#include "stream_selection.h"
-#include "teletext/teletext_selection.h"
+#include "output/open_file_limit.h"
+#include "terminal/interruption.h"
 #include "writers/writer_registry.h"
 
 #include <CLI/CLI.hpp>

@@ -2,13 +2,13 @@
 // decoder): every page of the fixtures, and pages built to reach the corners
 // of the format (long runs, more than 256 colours, three regions, HD
 // colours, objects split over segments).
-#include "output_directory.h"
-#include "page_timeline.h"
+#include "extraction/page_timeline.h"
+#include "extraction/subtitle_extraction.h"
+#include "input/stream_programs.h"
+#include "output/output_directory.h"
 #include "pgs_decoder.h"
 #include "program/library_reference.h"
 #include "program/program_runner.h"
-#include "stream_programs.h"
-#include "subtitle_extraction.h"
 #include "temp_directory.h"
 #include "writers/page_palette.h"
 #include "writers/pgs_segments.h"

@@ -1,7 +1,7 @@
+#include "input/stream_kind.h"
 #include "library_reference.h"
 #include "png_reader.h"
 #include "program_runner.h"
-#include "stream_kind.h"
 #include "temp_directory.h"
 
 #include <gtest/gtest.h>

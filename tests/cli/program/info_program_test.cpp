@@ -1,5 +1,5 @@
-#include "descriptor_text.h"
-#include "dvb_text.h"
+#include "info/descriptor_text.h"
+#include "info/dvb_text.h"
 #include "library_reference.h"
 #include "program_runner.h"
 #include "temp_directory.h"

@@ -1,7 +1,7 @@
 #include "library_reference.h"
 
-#include "catalogue_reader.h"
-#include "wide_path.h"
+#include "input/catalogue_reader.h"
+#include "input/wide_path.h"
 
 #include <gtest/gtest.h>
 

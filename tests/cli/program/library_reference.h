@@ -2,7 +2,7 @@
 // public interface, to check what the program printed and wrote.
 #pragma once
 
-#include "catalogue.h"
+#include "input/catalogue.h"
 #include "kelvane_module.h"
 
 #include <string>

@@ -5,8 +5,8 @@
 // alone, so outline and box are gone from what it sees.
 #pragma once
 
+#include "images/page_image.h"
 #include "ocr/grey_image.h"
-#include "page_image.h"
 
 namespace kelvane::cli {
 

@@ -1,6 +1,6 @@
 #include "ocr/ocr_language.h"
 
-#include "language/language_codes.h"
+#include "extraction/language_codes.h"
 
 namespace kelvane::cli {
 

@@ -2,7 +2,7 @@
 // that it can be read later on another thread.
 #pragma once
 
-#include "page_image.h"
+#include "images/page_image.h"
 
 #include <vector>
 

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "cues/live_cues.h"
+#include "extraction/page_timeline.h"
 #include "ocr/recognition_pool.h"
-#include "page_timeline.h"
 
 #include <functional>
 #include <string>

@@ -1,9 +1,9 @@
 // --format bdn: per stream a folder pid_0x01E3_bdn/ with bdn.xml (BDN XML
 // 0.93: the video format, frame rate and each event's in and out time codes
 // and graphic) and one PNG per event, cropped to what the page shows.
-#include "contact_sheet.h"
-#include "output_directory.h"
-#include "output_file.h"
+#include "images/contact_sheet.h"
+#include "output/output_directory.h"
+#include "output/output_file.h"
 #include "writers/bdn_timecode.h"
 #include "writers/format_writers.h"
 

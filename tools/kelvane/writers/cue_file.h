@@ -5,7 +5,7 @@
 // one after the other (a teletext page's cues).
 #pragma once
 
-#include "output_file.h"
+#include "output/output_file.h"
 #include "writers/cue_writer.h"
 
 #include <memory>

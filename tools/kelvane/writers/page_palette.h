@@ -2,7 +2,7 @@
 // what a PGS page and an 8-bit image need.
 #pragma once
 
-#include "page_image.h"
+#include "images/page_image.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,8 +3,8 @@
 // shown, with its bitmap, and when its end is known.
 #pragma once
 
-#include "page_image.h"
-#include "page_timeline.h"
+#include "extraction/page_timeline.h"
+#include "images/page_image.h"
 
 #include <cstdint>
 #include <memory>

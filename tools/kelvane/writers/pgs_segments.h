@@ -2,7 +2,7 @@
 // each segment behind the "PG" header with its PTS and DTS (90 kHz, 32 bits).
 #pragma once
 
-#include "page_image.h"
+#include "images/page_image.h"
 #include "writers/page_palette.h"
 
 #include <cstdint>

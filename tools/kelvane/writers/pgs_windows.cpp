@@ -1,6 +1,6 @@
 #include "writers/pgs_windows.h"
 
-#include "page_regions.h"
+#include "images/page_regions.h"
 
 #include <algorithm>
 #include <cstddef>

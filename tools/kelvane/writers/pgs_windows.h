@@ -2,7 +2,7 @@
 // overlap, each holding one object.
 #pragma once
 
-#include "page_image.h"
+#include "images/page_image.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 // --format png: each page as a PNG of the box that holds what it shows,
 // named pid_0x01E3_0001.png, ... in the output directory.
-#include "output_directory.h"
+#include "output/output_directory.h"
 #include "writers/format_writers.h"
 
 namespace kelvane::cli {

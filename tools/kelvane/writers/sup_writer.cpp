@@ -4,8 +4,8 @@
 // stream's next display set, a clear, or its time-out. The file begins with
 // an empty display set at time 0 (see PgsAnchorSet); a stream without pages
 // gets that set alone, the smallest .sup muxers and decoders accept.
-#include "output_directory.h"
-#include "output_file.h"
+#include "output/output_directory.h"
+#include "output/output_file.h"
 #include "writers/format_writers.h"
 #include "writers/page_palette.h"
 #include "writers/pgs_segments.h"

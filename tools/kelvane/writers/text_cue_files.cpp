@@ -1,10 +1,10 @@
 // --format srt and --format vtt: the text of the pages through OCR, one cue
 // file per stream (pid_0x0103.srt, pid_0x0103.vtt). The formats share one
 // reading of the pages, made while the file is decoded.
-#include "interruption.h"
 #include "ocr/text_output.h"
-#include "output_directory.h"
-#include "output_file.h"
+#include "output/output_directory.h"
+#include "output/output_file.h"
+#include "terminal/interruption.h"
 #include "writers/cue_writer.h"
 #include "writers/format_writers.h"
 

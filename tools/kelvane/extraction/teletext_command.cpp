@@ -1,0 +1,49 @@
+#include "extraction/teletext_command.h"
+
+#include "index/teletext_outputs.h"
+#include "input/stream_programs.h"
+#include "output/output_directory.h"
+#include "text/count_text.h"
+#include "text/hex_text.h"
+
+namespace kelvane::cli {
+
+std::vector<SelectedTeletextPage> ChooseTeletextPages(const Catalogue& catalogue, const ExtractOptions& options,
+                                                      FILE* err) {
+    if (!options.teletext && options.teletextPage.empty()) return {};
+    std::optional<TeletextPageNumber> page;
+    if (!options.teletextPage.empty()) page = ParseTeletextPage(options.teletextPage);
+    try {
+        return SelectTeletextPages(catalogue, page, options.language);
+    } catch (const NoTeletextPages& none) {
+        std::fprintf(err, "kelvane: warning: %s; only the DVB subtitles are extracted\n", none.what());
+        return {};
+    }
+}
+
+std::vector<int64_t> TeletextOrigins(IKelvane& extractor, const Catalogue& catalogue,
+                                     const std::vector<SelectedTeletextPage>& pages, const ExtractOptions& options) {
+    std::vector<int64_t> origins(pages.size(), 0);
+    void* out = nullptr;
+    if (options.timeOrigin != "program" || extractor.QueryInterface(IID_IKelvane2, &out) != S_OK) return origins;
+    auto* extractor2 = static_cast<IKelvane2*>(out);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        KelvaneProgramTimeline timeline{};
+        if (extractor2->GetProgramTimeline(ProgramOfPid(catalogue, pages[i].pid), &timeline) == S_OK)
+            origins[i] = timeline.programStart;
+    }
+    extractor2->Release();
+    return origins;
+}
+
+void PrintTeletextSummary(FILE* out, const std::string& directory, const TeletextExtraction& extraction) {
+    for (size_t i = 0; i < extraction.Pages().size(); ++i) {
+        const SelectedTeletextPage& page = extraction.Pages()[i];
+        std::fprintf(out, "PID %s page %s%s%s: %s, %s, .vtt\n", HexText(page.pid, 4).c_str(),
+                     TeletextPageText(page.number).c_str(), page.language.empty() ? "" : " ", page.language.c_str(),
+                     CountText(extraction.Cues()[i].Cues().size(), "cue").c_str(),
+                     OutputPath(directory, TeletextFileStem(page) + ".srt").c_str());
+    }
+}
+
+}  // namespace kelvane::cli

@@ -1,0 +1,30 @@
+// What `kelvane extract --teletext` and `--teletext-page` add to the
+// command: the pages it takes, the DVB streams beside them, the origin of
+// their times, and the summary lines.
+#pragma once
+
+#include "commands.h"
+#include "extraction/teletext_extraction.h"
+#include "input/catalogue.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace kelvane::cli {
+
+// The teletext pages the options ask for; none without --teletext or
+// --teletext-page, and none after a warning on `err` when the file has none
+// of them (the DVB subtitles are extracted all the same). Throws CliError
+// when none is left in the language asked for.
+std::vector<SelectedTeletextPage> ChooseTeletextPages(const Catalogue& catalogue, const ExtractOptions& options,
+                                                      FILE* err);
+
+// Per page, the timeline time that becomes 0: the recording's start, or with
+// --time-origin program the start of the page's program.
+std::vector<int64_t> TeletextOrigins(IKelvane& extractor, const Catalogue& catalogue,
+                                     const std::vector<SelectedTeletextPage>& pages, const ExtractOptions& options);
+
+// "PID 0x0101 page 888 eng: 15 cues, out/pid_0x0101_page_888.srt, .vtt"
+void PrintTeletextSummary(FILE* out, const std::string& directory, const TeletextExtraction& extraction);
+
+}  // namespace kelvane::cli

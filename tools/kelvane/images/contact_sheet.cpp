@@ -1,0 +1,125 @@
+#include "images/contact_sheet.h"
+
+#include "text/count_text.h"
+#include "text/hex_text.h"
+
+#include <cstdio>
+
+namespace kelvane::cli {
+
+namespace {
+
+// Dark neutral surroundings and a dark grey checkerboard, on which white
+// subtitle text and its black edge both stand out; light text for the
+// figures.
+const char* const kSheetHead = R"(<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<title>%TITLE%</title>
+<style>
+body { font-family: sans-serif; margin: 1em; background: #1b1b1b; color: #e6e6e6; }
+h1 { font-size: 1.3em; }
+h2 { font-size: 1.1em; margin-top: 1.5em; }
+a { color: #9ccfff; }
+.pages { display: flex; flex-wrap: wrap; gap: 1em; }
+figure { margin: 0; padding: 0.5em; background: #262626; border: 1px solid #444; }
+.checker { display: inline-block; line-height: 0;
+  background-color: #3c3c3c;
+  background-image: linear-gradient(45deg, #4c4c4c 25%, transparent 25%, transparent 75%, #4c4c4c 75%),
+                    linear-gradient(45deg, #4c4c4c 25%, transparent 25%, transparent 75%, #4c4c4c 75%);
+  background-size: 16px 16px; background-position: 0 0, 8px 8px; }
+figcaption { font-size: 0.85em; margin-top: 0.4em; line-height: 1.5; }
+.where { display: flex; align-items: center; gap: 0.6em; }
+.frame { position: relative; width: 120px; flex: none; background: #111; border: 1px solid #777; }
+.crop { position: absolute; background: #e0b040; }
+.teletext { font-family: monospace; font-size: 1.1em; background: #000; color: #fff; padding: 0.3em 0.6em;
+  text-align: center; white-space: pre; }
+</style>
+</head>
+<body>
+<h1>%TITLE%</h1>
+)";
+
+std::string Replace(std::string text, const std::string& marker, const std::string& value) {
+    for (size_t pos = text.find(marker); pos != std::string::npos; pos = text.find(marker, pos + value.size()))
+        text.replace(pos, marker.size(), value);
+    return text;
+}
+
+// A percentage of `whole` for a CSS length.
+std::string Percent(int32_t part, int32_t whole) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f%%", 100.0 * part / whole);
+    return text;
+}
+
+// The page scaled down, with the image's box drawn where it lies.
+std::string PageFrame(const PageRecord& page) {
+    if (page.pageWidth <= 0 || page.pageHeight <= 0) return "";
+    const PixelBox& box = page.box;
+    return "<div class=\"frame\" style=\"aspect-ratio: " + std::to_string(page.pageWidth) + " / " +
+           std::to_string(page.pageHeight) + "\"><div class=\"crop\" style=\"left: " + Percent(box.x, page.pageWidth) +
+           "; top: " + Percent(box.y, page.pageHeight) + "; width: " + Percent(box.width, page.pageWidth) +
+           "; height: " + Percent(box.height, page.pageHeight) + "\"></div></div>";
+}
+
+std::string Figure(const PageRecord& page) {
+    std::string file = HtmlEscape(page.file);
+    char duration[32];
+    std::snprintf(duration, sizeof duration, "%.3f s", static_cast<double>(page.endMs - page.startMs) / 1000.0);
+    std::string where = std::to_string(page.box.width) + "&times;" + std::to_string(page.box.height) + " at " +
+                        std::to_string(page.box.x) + "," + std::to_string(page.box.y);
+    if (page.pageWidth > 0 && page.pageHeight > 0)
+        where += " of " + std::to_string(page.pageWidth) + "&times;" + std::to_string(page.pageHeight);
+    return "<figure><div class=\"checker\"><img src=\"" + file + "\" width=\"" + std::to_string(page.box.width) +
+           "\" height=\"" + std::to_string(page.box.height) + "\" alt=\"page " + std::to_string(page.number) +
+           "\"></div>\n<figcaption>#" + std::to_string(page.number) + " " + ClockTime(page.startMs) + " &ndash; " +
+           ClockTime(page.endMs) + " (" + duration + ")<div class=\"where\">" + PageFrame(page) + "<span>" + where +
+           "<br><a href=\"" + file + "\">" + file + "</a></span></div></figcaption></figure>\n";
+}
+
+}  // namespace
+
+std::string HtmlEscape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string ClockTime(int64_t ms) {
+    const char* sign = ms < 0 ? "-" : "";
+    int64_t value = ms < 0 ? -ms : ms;
+    char text[48];
+    std::snprintf(text, sizeof text, "%s%lld:%02lld:%02lld.%03lld", sign, static_cast<long long>(value / 3600000),
+                  static_cast<long long>(value / 60000 % 60), static_cast<long long>(value / 1000 % 60),
+                  static_cast<long long>(value % 1000));
+    return text;
+}
+
+std::string ContactSheetHtml(const std::string& title, const std::vector<SheetStream>& streams,
+                             const std::vector<std::string>& textSections) {
+    std::string out = Replace(kSheetHead, "%TITLE%", HtmlEscape(title));
+    for (const SheetStream& stream : streams) {
+        const std::vector<PageRecord>& pages = stream.timeline->Pages();
+        out += "<h2>PID " + HexText(stream.timeline->Pid(), 4);
+        if (!stream.language.empty()) out += " [" + HtmlEscape(stream.language) + "]";
+        out += ": " + CountText(pages.size(), "page") + "</h2>\n<div class=\"pages\">\n";
+        for (const PageRecord& page : pages) out += Figure(page);
+        out += "</div>\n";
+    }
+    for (const std::string& section : textSections) out += section;
+    out += "</body>\n</html>\n";
+    return out;
+}
+
+}  // namespace kelvane::cli

@@ -1,0 +1,106 @@
+#include "input/catalogue_reader.h"
+
+#include "input/stream_kind.h"
+
+namespace kelvane::cli {
+
+namespace {
+
+#define KELVANE_RETURN_IF_FAILED(call) \
+    do {                               \
+        HRESULT hr_ = (call);          \
+        if (FAILED(hr_)) return hr_;   \
+    } while (0)
+
+HRESULT ReadStream(IKelvane& extractor, int32_t program, int32_t index, StreamRecord& stream) {
+    KELVANE_RETURN_IF_FAILED(extractor.GetStreamInfo(program, index, &stream.pid, &stream.streamType));
+    KELVANE_RETURN_IF_FAILED(extractor.GetStreamDetails(program, index, &stream.details));
+    for (int32_t entry = 0; entry < stream.details.subtitlingCount; ++entry) {
+        SubtitlingEntry subtitling{};
+        KELVANE_RETURN_IF_FAILED(extractor.GetSubtitlingEntry(program, index, entry, &subtitling));
+        stream.subtitling.push_back(subtitling);
+    }
+    for (int32_t entry = 0; entry < stream.details.teletextCount; ++entry) {
+        TeletextEntry teletext{};
+        KELVANE_RETURN_IF_FAILED(extractor.GetTeletextEntry(program, index, entry, &teletext));
+        stream.teletext.push_back(teletext);
+    }
+    StreamKind kind = ClassifyStream(stream);
+    if (HasVideoDetails(kind)) {
+        VideoInfo video{};
+        KELVANE_RETURN_IF_FAILED(extractor.GetVideoInfo(program, index, &video));
+        stream.video = video;
+    }
+    if (HasAudioDetails(kind)) {
+        AudioInfo audio{};
+        KELVANE_RETURN_IF_FAILED(extractor.GetAudioInfo(program, index, &audio));
+        stream.audio = audio;
+    }
+    return S_OK;
+}
+
+HRESULT ReadProgram(IKelvane& extractor, int32_t index, ProgramRecord& program) {
+    KELVANE_RETURN_IF_FAILED(extractor.GetProgramInfo(index, &program.programNumber, &program.pmtPid));
+    int32_t streamCount = 0;
+    KELVANE_RETURN_IF_FAILED(extractor.GetStreamCount(index, &streamCount));
+    for (int32_t stream = 0; stream < streamCount; ++stream) {
+        program.streams.emplace_back();
+        KELVANE_RETURN_IF_FAILED(ReadStream(extractor, index, stream, program.streams.back()));
+    }
+    return S_OK;
+}
+
+HRESULT ReadUnlisted(IKelvane& extractor, Catalogue& catalogue) {
+    void* out = nullptr;
+    if (extractor.QueryInterface(IID_IKelvane3, &out) != S_OK) return S_OK;
+    IKelvane3* extractor3 = static_cast<IKelvane3*>(out);
+    int32_t count = 0;
+    HRESULT hr = extractor3->GetUnlistedStreamCount(&count);
+    for (int32_t index = 0; SUCCEEDED(hr) && index < count; ++index) {
+        KelvaneUnlistedStream stream{};
+        hr = extractor3->GetUnlistedStream(index, &stream);
+        if (SUCCEEDED(hr)) catalogue.unlisted.push_back(stream);
+    }
+    // Every PID that answers is a PSI PID: no stream is registered yet.
+    for (int32_t pid = 0; SUCCEEDED(hr) && pid <= 0x1FFF; ++pid) {
+        KelvaneReception reception{};
+        if (extractor3->GetReception(pid, &reception) == S_OK)
+            catalogue.psiPids.push_back({static_cast<uint16_t>(pid), reception.sectionsBadCrc});
+    }
+    extractor3->Release();
+    return hr;
+}
+
+}  // namespace
+
+HRESULT ReadCatalogue(IKelvane& extractor, Catalogue& catalogue) {
+    int32_t programCount = 0;
+    KELVANE_RETURN_IF_FAILED(extractor.GetProgramCount(&programCount));
+    for (int32_t program = 0; program < programCount; ++program) {
+        catalogue.programs.emplace_back();
+        KELVANE_RETURN_IF_FAILED(ReadProgram(extractor, program, catalogue.programs.back()));
+    }
+    int32_t serviceCount = 0;
+    KELVANE_RETURN_IF_FAILED(extractor.GetServiceCount(&serviceCount));
+    for (int32_t service = 0; service < serviceCount; ++service) {
+        ServiceRecord record;
+        KELVANE_RETURN_IF_FAILED(extractor.GetServiceInfo(service, record.providerName.data(),
+                                                          record.serviceName.data(), &record.serviceId));
+        catalogue.services.push_back(record);
+    }
+    return ReadUnlisted(extractor, catalogue);
+}
+
+const KelvaneUnlistedStream* FindUnlisted(const Catalogue& catalogue, uint16_t pid, uint8_t kind) {
+    for (const KelvaneUnlistedStream& stream : catalogue.unlisted)
+        if (stream.pid == pid && stream.kind == kind) return &stream;
+    return nullptr;
+}
+
+const ServiceRecord* FindService(const Catalogue& catalogue, uint16_t programNumber) {
+    for (const ServiceRecord& service : catalogue.services)
+        if (service.serviceId == programNumber) return &service;
+    return nullptr;
+}
+
+}  // namespace kelvane::cli

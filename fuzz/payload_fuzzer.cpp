@@ -1,8 +1,9 @@
-// ParsePacketPayload in analysis mode: the first byte picks the stream type
-// of the analysed stream and the second where it sits in the catalogue
-// (inside or outside the video analysers' 20 x 50 state table); the rest is
-// cut into 188-byte packets, laid back to back in one buffer and parsed in
-// order, so the analysers' accumulations carry over from packet to packet.
+// ParsePacketPayload, and ReadPesPayload as the PES assembler reads each
+// packet: the first byte picks the stream type of the analysed stream and
+// the second where it sits in the catalogue (inside or outside the video
+// analysers' 20 x 50 state table); the rest is cut into 188-byte packets,
+// laid back to back in one buffer and parsed in order, so the analysers'
+// accumulations carry over from packet to packet.
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include "catalog/packet_payload.h"
 #include "catalog/program_catalog.h"
 #include "fuzz_input.h"
+#include "ts/pes_header.h"
 
 namespace {
 
@@ -60,12 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(buffer.data(), data + consumed, body);
     for (size_t i = 0; i < packets; ++i) {
         kelvane::ParsePacketPayload(buffer.data(), catalog.get(), static_cast<int32_t>(i * kPacketSize),
-                                    place.programIndex, place.streamIndex, nullptr);
-        // Header mode over the same packet, as the PES assembler calls it.
-        kelvane::PesHeaderInfo info{};
-        kelvane::ParsePacketPayload(buffer.data(), nullptr, static_cast<int32_t>(i * kPacketSize), 0, 0, &info);
-        if (info.payloadOffset < 0 || info.payloadOffset > static_cast<int32_t>((i + 1) * kPacketSize))
-            __builtin_trap();
+                                    place.programIndex, place.streamIndex);
+        // The same packet as the PES assembler reads it.
+        const kelvane::PesPayload payload = kelvane::ReadPesPayload(buffer.data() + i * kPacketSize);
+        if (payload.payloadOffset < 0 || payload.payloadOffset > kPacketSize) __builtin_trap();
     }
     return 0;
 }

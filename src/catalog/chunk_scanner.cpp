@@ -51,8 +51,7 @@ void ProgramCatalog::RoutePacket(const uint8_t* chunk, int32_t packetOffset) {
             if (!streams[s].selectedForAnalysis || streams[s].detailsComplete) continue;
             pending = true;
             if (streams[s].pid == pid) {
-                ParsePacketPayload(chunk, this, packetOffset, static_cast<int32_t>(p), static_cast<int32_t>(s),
-                                   nullptr);
+                ParsePacketPayload(chunk, this, packetOffset, static_cast<int32_t>(p), static_cast<int32_t>(s));
             }
         }
     }

@@ -10,28 +10,6 @@ namespace kelvane {
 
 namespace {
 
-HRESULT ParseHeaderMode(const uint8_t* packet, int32_t packetOffset, PesHeaderInfo* info) {
-    TransportPayload payload = ReadTransportPayload(packet);
-    if (!payload.present) return E_FAIL;
-    PesHeaderFields pes{};
-    if (payload.unitStart) pes = ReadPesHeader(packet, payload.start);
-    if (pes.kind == PesHeaderKind::NotPes) {
-        info->payloadOffset = packetOffset + payload.start;
-        info->pesStart = false;
-        return S_OK;
-    }
-    info->pesStart = true;
-    if (pes.kind == PesHeaderKind::Rejected) return E_FAIL;
-    info->payloadOffset = packetOffset + pes.payloadStart;
-    info->pesPayloadLength =
-        pes.pesPacketLength == 0 ? 0 : static_cast<uint16_t>(pes.pesPacketLength - 3 - pes.headerDataLength);
-    if (pes.ptsPresent) {
-        info->pts = pes.pts;
-        info->ptsPresent = true;
-    }
-    return S_OK;
-}
-
 void DispatchPesStart(ProgramCatalog& catalog, StreamEntry& stream, const uint8_t* buffer, int32_t payloadStart,
                       int32_t packetEnd, int32_t programIndex, int32_t streamIndex) {
     if (stream.streamType == KELVANE_STREAM_TYPE_PRIVATE_DATA &&
@@ -67,7 +45,7 @@ HRESULT ParseAnalysisMode(const uint8_t* buffer, ProgramCatalog& catalog, int32_
             AppendVideoPayload(kind, buffer, packetOffset + payload.start, packetEnd);
         return S_OK;
     }
-    PesHeaderFields pes = ReadPesHeader(packet, payload.start);
+    const PesStart pes = ReadPesStart(packet, payload.start);
     if (pes.kind == PesHeaderKind::NotPes) return S_OK;
     if (pes.kind == PesHeaderKind::Rejected) return E_FAIL;
     if (!stream.firstPtsValid && pes.ptsPresent) {
@@ -81,10 +59,8 @@ HRESULT ParseAnalysisMode(const uint8_t* buffer, ProgramCatalog& catalog, int32_
 }  // namespace
 
 HRESULT ParsePacketPayload(const uint8_t* buffer, ProgramCatalog* catalog, int32_t packetOffset, int32_t programIndex,
-                           int32_t streamIndex, PesHeaderInfo* info) {
-    if (buffer == nullptr || packetOffset < 0) return E_FAIL;
-    if (info != nullptr) return ParseHeaderMode(buffer + packetOffset, packetOffset, info);
-    if (catalog == nullptr) return E_FAIL;
+                           int32_t streamIndex) {
+    if (buffer == nullptr || packetOffset < 0 || catalog == nullptr) return E_FAIL;
     return ParseAnalysisMode(buffer, *catalog, packetOffset, programIndex, streamIndex);
 }
 

@@ -33,8 +33,8 @@ bool ListedByPmt(const ProgramCatalog& catalog, uint16_t pid) {
 ByteReader PrivatePesData(const uint8_t* packet) {
     const TransportPayload payload = ReadTransportPayload(packet);
     if (!payload.present || !payload.unitStart) return {};
-    const PesHeaderFields pes = ReadPesHeader(packet, payload.start);
-    if (pes.kind != PesHeaderKind::Accepted || packet[payload.start + 3] != kPrivateStream1) return {};
+    const PesStart pes = ReadPesStart(packet, payload.start);
+    if (pes.kind != PesHeaderKind::Accepted || pes.streamId != kPrivateStream1) return {};
     return ByteReader(packet + pes.payloadStart, kTransportPacketSize - pes.payloadStart);
 }
 

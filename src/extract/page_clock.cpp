@@ -20,9 +20,6 @@ void StartPageClock(SubtitleChannel& channel) {
     channel.lastPts = channel.timeBase;
     channel.unwrappedPts = channel.timeBase;
     channel.lastPageTime = 0;
-    if (channel.assembler != nullptr) {
-        channel.assembler->wrapCount = 0;
-    }
 }
 
 int32_t TakePageTime(SubtitleChannel& channel) {
@@ -30,7 +27,6 @@ int32_t TakePageTime(SubtitleChannel& channel) {
 }
 
 int32_t TakePageTimeAt(SubtitleChannel& channel, bool ptsPresent, int64_t ptsValue) {
-    PesAssembler& assembler = *channel.assembler;
     if (!ptsPresent) {
         return channel.lastPageTime;
     }
@@ -46,13 +42,15 @@ int32_t TakePageTimeAt(SubtitleChannel& channel, bool ptsPresent, int64_t ptsVal
     }
     channel.unwrappedPts += step;
     channel.lastPts = pts;
-    // The number of multiples of 2^33 the unwrapped time stamp has passed.
-    assembler.wrapCount = static_cast<int32_t>(FloorDivide(channel.unwrappedPts, kPtsPeriod));
     // Milliseconds beyond 32 bits (24.8 days from the base, or jumps that
     // add up to it) stay at the largest or smallest time instead of wrapping.
     const int64_t ms = (channel.unwrappedPts - channel.timeBase) / 90;
     channel.lastPageTime = static_cast<int32_t>(std::clamp<int64_t>(ms, INT32_MIN, INT32_MAX));
     return channel.lastPageTime;
+}
+
+int32_t PageClockWraps(const SubtitleChannel& channel) {
+    return static_cast<int32_t>(FloorDivide(channel.unwrappedPts, kPtsPeriod));
 }
 
 }  // namespace kelvane

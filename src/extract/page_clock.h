@@ -26,4 +26,9 @@ int32_t TakePageTime(SubtitleChannel& channel);
 // page carries the time of its header's PES packet, not of the last one).
 int32_t TakePageTimeAt(SubtitleChannel& channel, bool ptsPresent, int64_t pts);
 
+// The number of multiples of 2^33 that the channel's unwrapped time stamp
+// has passed: 0 from the start of the page clock until a page crosses the
+// wrap, negative once pages went back across it.
+int32_t PageClockWraps(const SubtitleChannel& channel);
+
 }  // namespace kelvane

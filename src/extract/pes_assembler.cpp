@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "catalog/packet_payload.h"
+#include "ts/pes_header.h"
 #include "ts/transport_packet.h"
 
 namespace kelvane {
@@ -19,7 +19,7 @@ enum class Continuity { First, InOrder, Duplicate, Broken };
 
 // A payload start at or beyond the end of the packet (long adaptation field
 // or PES header) leaves no payload bytes: the packet counts as empty.
-int32_t PayloadSize(const PesHeaderInfo& info) {
+int32_t PayloadSize(const PesPayload& info) {
     if (info.payloadOffset < 0 || info.payloadOffset >= kTransportPacketSize) {
         return 0;
     }
@@ -140,7 +140,7 @@ HRESULT TakeContinuation(PesAssembler& a, const uint8_t* payload, int32_t size, 
     return Completed(a);
 }
 
-HRESULT TakeStart(PesAssembler& a, const PesHeaderInfo& info, const uint8_t* payload, int32_t size,
+HRESULT TakeStart(PesAssembler& a, const PesPayload& info, const uint8_t* payload, int32_t size,
                   Continuity continuity) {
     // The PES packet in buffer lost its last packets.
     if (continuity == Continuity::Broken && a.collecting && a.length > 0) MarkGap(a);
@@ -153,7 +153,7 @@ HRESULT TakeStart(PesAssembler& a, const PesHeaderInfo& info, const uint8_t* pay
     const int64_t pts = info.ptsPresent ? static_cast<int64_t>(info.pts) : 0;
     // Each PES packet has the length its own header announces, so an
     // unbounded one never inherits the length of the packet before it.
-    uint16_t expected = info.pesPayloadLength;
+    uint16_t expected = info.dataLength;
     if (a.length > 0) {
         if (a.length <= PesAssembler::kBufferCapacity) {
             MarkShortEnd(a);
@@ -198,12 +198,12 @@ PesAssembler::~PesAssembler() {
 // The continuity_counter is followed over every packet of the PID that has
 // a payload (it does not move in packets without one), whether or not a
 // PES packet is being collected.
-HRESULT AssemblePacket(PesAssembler& assembler, const uint8_t* packet, ProgramCatalog* catalog) {
+HRESULT AssemblePacket(PesAssembler& assembler, const uint8_t* packet) {
     TakeCarried(assembler);
     // A PES start whose header is not taken changes nothing, not even the
     // counter: the packets after it show as a discontinuity.
-    PesHeaderInfo info{};
-    if (ParsePacketPayload(packet, catalog, 0, -1, -1, &info) != S_OK) {
+    const PesPayload info = ReadPesPayload(packet);
+    if (!info.taken) {
         return E_FAIL;
     }
     const int32_t size = PayloadSize(info);
@@ -239,7 +239,6 @@ bool TakeUnfinished(PesAssembler& assembler) {
 void ResetAssembler(PesAssembler& assembler) {
     ClearCompleted(assembler);
     assembler.synced = false;
-    assembler.wrapCount = 0;
     assembler.carryLength = 0;
     assembler.carryExpectedLength = 0;
     assembler.carryPts = 0;

@@ -16,8 +16,6 @@
 
 namespace kelvane {
 
-struct ProgramCatalog;
-
 // Collects the PES packet data bytes (everything after the PES header) of
 // consecutive transport packets of one PID. The buffer starts at
 // kInitialCapacity bytes and doubles, up to kBufferCapacity, when a PES
@@ -48,10 +46,13 @@ struct PesAssembler {
     // Members ordered so that they pack without padding.
     StoreBudget* budget;                // what buffer is taken from; null: no budget
     std::unique_ptr<uint8_t[]> buffer;  // capacity bytes
-    int32_t wrapCount = 0;              // 33-bit wrap-arounds of the page time (set by the subtitle pump)
     int32_t length = 0;                 // PES packet data bytes in buffer
     int32_t carryLength = 0;            // bytes in carryBuffer
-    uint16_t expectedLength = 0;        // announced PES packet data length; 0 = not announced
+    // Size of the last payload taken, which ends buffer's data: a
+    // duplicate packet (ISO/IEC 13818-1 2.4.3.3) repeats it and is passed
+    // over.
+    int32_t lastPayloadSize = 0;
+    uint16_t expectedLength = 0;  // announced PES packet data length; 0 = not announced
     uint16_t carryExpectedLength = 0;
     uint16_t lastCc = 0;      // continuity_counter of the last packet with payload
     bool ccKnown = false;     // lastCc holds the counter of a packet of the PID
@@ -62,10 +63,6 @@ struct PesAssembler {
     bool carryWaiting = false;  // carryBuffer holds the start of the next PES (maybe 0 bytes)
     int64_t pts = 0;            // PTS of the PES in buffer; 0 when its header carried none
     int64_t carryPts = 0;
-    // Size of the last payload taken, which ends buffer's data: a
-    // duplicate packet (ISO/IEC 13818-1 2.4.3.3) repeats it and is passed
-    // over.
-    int32_t lastPayloadSize = 0;
     // Offsets in buffer, ascending, where data of the PES in buffer is
     // missing: lost transport packets, or an end short of expectedLength.
     int32_t gaps[kMaxGaps];
@@ -86,8 +83,8 @@ struct PesAssembler {
 // Takes one 188-byte transport packet of the assembler's PID. S_OK when a
 // PES packet is complete: its data is buffer[0, length) with time stamp pts,
 // and Gaps() tells where data is missing. E_FAIL otherwise, also for
-// packets that are ignored. catalog is only passed on to ParsePacketPayload.
-HRESULT AssemblePacket(PesAssembler& assembler, const uint8_t* packet, ProgramCatalog* catalog);
+// packets that are ignored.
+HRESULT AssemblePacket(PesAssembler& assembler, const uint8_t* packet);
 
 // Forgets the completed PES packet; the sync state and a carried packet stay.
 void ClearCompleted(PesAssembler& assembler);

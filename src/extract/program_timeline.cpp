@@ -113,12 +113,10 @@ void ProgramTimeline::TakePacket(const uint8_t* packet, int32_t pid) {
     if (slot == 0 || slot == kPcrOnly) return;
     const TransportPayload payload = ReadTransportPayload(packet);
     if (!payload.present || !payload.unitStart) return;
-    const PesHeaderFields pes = ReadPesHeader(packet, payload.start);
+    const PesStart pes = ReadPesStart(packet, payload.start);
     if (pes.kind != PesHeaderKind::Accepted || !pes.ptsPresent) return;
     TimelineStream& stream = streams_[slot - 1];
-    // An accepted header has its stream_id inside the packet.
-    const uint8_t streamId = packet[payload.start + 3];
-    if (streamId >= 0xC0 && streamId <= 0xEF) stream.clock = true;
+    if (pes.streamId >= 0xC0 && pes.streamId <= 0xEF) stream.clock = true;
     if (stream.clock) {
         TakeClock(stream, pes.pts);
     } else {

@@ -175,7 +175,7 @@ const uint8_t* ReadPacket(const PacketSource& source, uint8_t* spare) {
 
 }  // namespace
 
-PumpOutcome GetNextSubtitle(const PacketSource& source, std::vector<SubtitleChannel>& channels, ProgramCatalog& catalog,
+PumpOutcome GetNextSubtitle(const PacketSource& source, std::vector<SubtitleChannel>& channels,
                             const SubtitleOutputs& outputs, uint32_t startTick, TickSource ticks) {
     if (!outputs.AllGiven()) {
         return PumpOutcome::OutputMissing;
@@ -199,7 +199,7 @@ PumpOutcome GetNextSubtitle(const PacketSource& source, std::vector<SubtitleChan
             return RefusedForMemory(source, *channel, outputs);
         }
         if (channel != nullptr) ++channel->assembler->reception.packets;
-        if (channel != nullptr && AssemblePacket(*channel->assembler, packet, &catalog) == S_OK) {
+        if (channel != nullptr && AssemblePacket(*channel->assembler, packet) == S_OK) {
             if (channel->assembler->gapCount > 0) ++channel->assembler->reception.pesDamaged;
             if (channel->teletext) {
                 DecodeTeletext(*channel);

@@ -13,7 +13,6 @@ namespace kelvane {
 
 class InputFile;
 class ProgramTimelines;
-struct ProgramCatalog;
 
 // Milliseconds a call may read without decoding a PES packet.
 constexpr uint32_t kSubtitleTimeBudgetMs = 3000;
@@ -71,7 +70,7 @@ enum class PumpOutcome : uint8_t {
 // at its packet (the next packet of the PID tries again), or the page the
 // stream asked for has no bitmap of its size. OutputMissing before anything
 // is read or changed. Throws nothing.
-PumpOutcome GetNextSubtitle(const PacketSource& source, std::vector<SubtitleChannel>& channels, ProgramCatalog& catalog,
+PumpOutcome GetNextSubtitle(const PacketSource& source, std::vector<SubtitleChannel>& channels,
                             const SubtitleOutputs& outputs, uint32_t startTick, TickSource ticks = GetTickCountMs);
 
 }  // namespace kelvane

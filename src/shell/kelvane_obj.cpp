@@ -103,7 +103,7 @@ HRESULT CKelvaneObj::GetNextSubtitle(uint32_t* pid, void*, void*, int32_t* timeM
                                      int32_t* progress, uint32_t startTick) {
     timelines.SettleAll(file, dataStart, packetExtra);
     return ResultOf(kelvane::GetNextSubtitle(
-        PacketSource{file, readPosition, packetExtra, fileSize, &timelines}, subtitleChannels, *catalog,
+        PacketSource{file, readPosition, packetExtra, fileSize, &timelines}, subtitleChannels,
         {pid, timeMs, pageTimeOut, pageCleared, bitmap, width, height, progress, &decodedChannel}, startTick, ticks));
 }
 

@@ -23,92 +23,7 @@ std::vector<uint8_t> RawPes(uint8_t streamId, uint8_t flags, uint8_t headerLengt
     return Concat({0x00, 0x00, 0x01, streamId, 0x00, 0x00, 0x80, flags, headerLength}, rest);
 }
 
-struct HeaderCase {
-    std::string name;
-    PacketSpec packet;
-    HRESULT result;
-    PesHeaderInfo expected;
-};
-
-class HeaderMode : public testing::TestWithParam<HeaderCase> {};
-
-TEST_P(HeaderMode, ReportsPayloadAndPesHeader) {
-    const HeaderCase& c = GetParam();
-    std::vector<uint8_t> packet = MakePacket(c.packet);
-    PesHeaderInfo info{};
-    EXPECT_EQ(ParsePacketPayload(packet.data(), nullptr, 0, -1, -1, &info), c.result);
-    EXPECT_EQ(info.payloadOffset, c.expected.payloadOffset);
-    EXPECT_EQ(info.pesStart, c.expected.pesStart);
-    EXPECT_EQ(info.pesPayloadLength, c.expected.pesPayloadLength);
-    EXPECT_EQ(info.ptsPresent, c.expected.ptsPresent);
-    EXPECT_EQ(info.pts, c.expected.pts);
-}
-
-PesHeaderInfo Expect(int32_t offset, bool pesStart, uint16_t length = 0, bool ptsPresent = false, uint64_t pts = 0) {
-    PesHeaderInfo info{};
-    info.payloadOffset = offset;
-    info.pesStart = pesStart;
-    info.pesPayloadLength = length;
-    info.ptsPresent = ptsPresent;
-    info.pts = pts;
-    return info;
-}
-
 std::vector<uint8_t> Pes(PesSpec shape) { return MakePesHeader(shape); }
-
-INSTANTIATE_TEST_SUITE_P(
-    Packets, HeaderMode,
-    testing::Values(
-        HeaderCase{"AdaptationOnlyFailsUntouched", {true, 2, 183, Pes({})}, E_FAIL, Expect(0, false)},
-        HeaderCase{"NoPayloadControlFails", {true, 0, -1, Pes({})}, E_FAIL, Expect(0, false)},
-        HeaderCase{"PayloadOnlyContinuation", {false, 1, -1, {}}, S_OK, Expect(4, false)},
-        HeaderCase{"AdaptationFieldMovesPayload", {false, 3, 10, {}}, S_OK, Expect(15, false)},
-        HeaderCase{"AdaptationLength183EmptyPayload", {false, 3, 183, {}}, S_OK, Expect(188, false)},
-        HeaderCase{"AdaptationLength255ClampedToPacketEnd", {true, 3, 255, {}}, S_OK, Expect(188, false)},
-        HeaderCase{"StartCode000002IsNoPesStart", {true, 1, -1, {0x00, 0x00, 0x02, 0xE0}}, S_OK, Expect(4, false)},
-        HeaderCase{"StreamIdBEFailsWithPesStart", {true, 1, -1, Pes({0xBE})}, E_FAIL, Expect(0, true)},
-        HeaderCase{"StreamIdBDAccepted", {true, 1, -1, Pes({0xBD, 0x0100, 0, 0, 5})}, S_OK, Expect(18, true, 248)},
-        HeaderCase{"PacketLengthZeroUnbounded", {true, 1, -1, Pes({0xBD, 0})}, S_OK, Expect(13, true, 0)},
-        HeaderCase{
-            "HeaderLength178AcceptedPayloadEmpty", {true, 1, -1, RawPes(0xBD, 0, 178, {})}, S_OK, Expect(188, true)},
-        HeaderCase{"HeaderLength179Rejected", {true, 1, -1, RawPes(0xBD, 0, 179, {})}, E_FAIL, Expect(0, true)},
-        HeaderCase{"PtsAllOnes",
-                   {true, 1, -1, RawPes(0xBD, 0x80, 5, {0x2F, 0xFF, 0xFF, 0xFF, 0xFF})},
-                   S_OK,
-                   Expect(18, true, 0, true, 0x1FFFFFFFFull)},
-        HeaderCase{"PtsWithDtsFlagsSamePts",
-                   {true, 1, -1, RawPes(0xBD, 0xC0, 10, {0x2F, 0xFF, 0xFF, 0xFF, 0xFF, 0x11, 0, 1, 0, 1})},
-                   S_OK,
-                   Expect(23, true, 0, true, 0x1FFFFFFFFull)},
-        HeaderCase{"PtsRoundTrip",
-                   {true, 1, -1, Pes({0xBD, 0, 2, 0x123456789ull})},
-                   S_OK,
-                   Expect(18, true, 0, true, 0x123456789ull)},
-        // Start code in the last three bytes: the fixed PES header does not fit.
-        HeaderCase{"PesHeaderCutByPacketEnd", {true, 3, 180, {0x00, 0x00, 0x01}}, E_FAIL, Expect(0, true)},
-        HeaderCase{"StartCodePrefixCutByPacketEnd", {true, 3, 181, {0x00, 0x00}}, S_OK, Expect(186, false)},
-        // Fixed header ends the packet, PTS flagged: no PTS bytes to read.
-        HeaderCase{"PtsBeyondPacketNotRead", {true, 3, 174, RawPes(0xBD, 0x80, 5, {})}, S_OK, Expect(188, true)}),
-    [](const testing::TestParamInfo<HeaderCase>& info) { return info.param.name; });
-
-TEST(HeaderMode, PayloadOffsetCountsFromBufferStart) {
-    std::vector<uint8_t> packet = MakePacket({true, 1, -1, Pes({0xBD, 0, 2, 90000})});
-    std::vector<uint8_t> buffer(400, 0);
-    std::copy(packet.begin(), packet.end(), buffer.begin() + 200);
-    PesHeaderInfo info{};
-    ASSERT_EQ(ParsePacketPayload(buffer.data(), nullptr, 200, -1, -1, &info), S_OK);
-    EXPECT_EQ(info.payloadOffset, 218);
-    EXPECT_EQ(info.pts, 90000u);
-}
-
-TEST(HeaderMode, HeaderWithoutPtsLeavesCallerValues) {
-    std::vector<uint8_t> packet = MakePacket({true, 1, -1, Pes({0xBD})});
-    PesHeaderInfo info{};
-    info.pts = 77;
-    ASSERT_EQ(ParsePacketPayload(packet.data(), nullptr, 0, -1, -1, &info), S_OK);
-    EXPECT_EQ(info.pts, 77u);
-    EXPECT_FALSE(info.ptsPresent);
-}
 
 // A catalogue with one program whose streams have the given types.
 class AnalysisMode : public testing::Test {
@@ -126,7 +41,7 @@ protected:
     }
     HRESULT Feed(const PacketSpec& shape, int32_t program = 0, int32_t stream = 0) {
         std::vector<uint8_t> packet = MakePacket(shape);
-        return ParsePacketPayload(packet.data(), &catalog, 0, program, stream, nullptr);
+        return ParsePacketPayload(packet.data(), &catalog, 0, program, stream);
     }
     ProgramCatalog catalog;
 };

@@ -253,7 +253,7 @@ TEST_F(Audio, MpegAudioFoundInPacketPayload) {
     Bytes packet = test::MakePacket({true, 1, -1,
                                      test::Concat(test::MakePesHeader({0xC0, 0, 2, 3600}),
                                                   test::Concat({0x00, 0x00}, MpegHeader(3, 2, 10, 1, 3)))});
-    EXPECT_EQ(ParsePacketPayload(packet.data(), &catalog, 0, 0, 0, nullptr), S_OK);
+    EXPECT_EQ(ParsePacketPayload(packet.data(), &catalog, 0, 0, 0), S_OK);
     EXPECT_TRUE(Stream().detailsComplete);
     EXPECT_EQ(Stream().firstPts, 3600u);
     ExpectAudio({1, 2, 3, 48000, 1536});

@@ -55,7 +55,7 @@ StreamEntry Analyse(const FixtureStream& c, ProgramCatalog& catalog) {
         const uint8_t* packet = file.data() + at;
         EXPECT_EQ(packet[0], 0x47) << c.file << " at " << at;
         uint16_t pid = static_cast<uint16_t>(((packet[1] & 0x1F) << 8) | packet[2]);
-        if (pid == c.pid) ParsePacketPayload(file.data(), &catalog, static_cast<int32_t>(at), 0, 0, nullptr);
+        if (pid == c.pid) ParsePacketPayload(file.data(), &catalog, static_cast<int32_t>(at), 0, 0);
     }
     return entry;
 }

@@ -277,7 +277,7 @@ TEST_F(Mpeg2Video, HeaderSplitOverPacketsFoundAtNextPesStart) {
     Bytes rest(es.begin() + 175, es.end());
     auto feed = [&](const test::PacketSpec& shape) {
         Bytes packet = test::MakePacket(shape);
-        ParsePacketPayload(packet.data(), &catalog, 0, 0, 0, nullptr);
+        ParsePacketPayload(packet.data(), &catalog, 0, 0, 0);
     };
     feed({true, 1, -1, Concat(test::MakePesHeader({}), Prefix(es, 175))});
     EXPECT_FALSE(Stream().detailsComplete);

@@ -55,7 +55,7 @@ TEST(PageClockTest, PageTimesFromTheTimeBase) {
             channel.assembler->pts = page.pts.value_or(0);
             channel.assembler->ptsPresent = page.pts.has_value();
             EXPECT_EQ(TakePageTime(channel), page.timeMs);
-            EXPECT_EQ(channel.assembler->wrapCount, page.wrapCount);
+            EXPECT_EQ(PageClockWraps(channel), page.wrapCount);
         }
     }
 }
@@ -88,7 +88,7 @@ TEST(PageClockTest, TimesBeyond32BitsSaturate) {
             EXPECT_TRUE(direction > 0 ? time >= previous : time <= previous) << page;
             previous = time;
         }
-        EXPECT_EQ(channel.assembler->wrapCount, direction > 0 ? 30 : -30);
+        EXPECT_EQ(PageClockWraps(channel), direction > 0 ? 30 : -30);
     }
 }
 

@@ -28,7 +28,7 @@ constexpr uint64_t kPtsC = 1080000;
 
 class PesAssemblerTest : public ::testing::Test {
 protected:
-    HRESULT Feed(const Packet& packet) { return AssemblePacket(*assembler, packet.data(), nullptr); }
+    HRESULT Feed(const Packet& packet) { return AssemblePacket(*assembler, packet.data()); }
 
     // Feeds every packet but the last and expects them not to complete.
     void FeedIncomplete(const std::vector<Packet>& packets) {

@@ -96,8 +96,8 @@ protected:
     void Register(uint16_t pid) { ASSERT_EQ(AddSubtitleStream(channels, catalog, pid, 0, 0, budget), S_OK); }
 
     PumpOutcome Next(Outputs& out, uint32_t startTick = 0) {
-        return GetNextSubtitle(PacketSource{file, readPosition, packetExtra, fileSize}, channels, catalog,
-                               out.Pointers(), startTick, FakeTicks);
+        return GetNextSubtitle(PacketSource{file, readPosition, packetExtra, fileSize}, channels, out.Pointers(),
+                               startTick, FakeTicks);
     }
 
     void ExpectSequence(const std::vector<Expected>& sequence) {

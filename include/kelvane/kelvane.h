@@ -213,6 +213,35 @@ struct IKelvane3 {
 };
 #endif
 
+/* ------------------------------------------------------------------------ */
+/* IKelvane4, C view: IKelvane3's 29 slots, then its own                     */
+/* ------------------------------------------------------------------------ */
+/* The object answers QueryInterface(IID_IKelvane4) with the same pointer as
+ * for IKelvane. Slots 29 on take the object's lock as the others do.
+ * 29 GetRecordingSpan: the first and last PCR and the earliest and latest
+ *    PTS that the last ScanFile saw (KelvaneRecordingSpan).
+ *    E_NOT_SCANNED before a ScanFile on the open file, E_POINTER.
+ * 30 GetDescribedStreamType: the stream_type that a stream's descriptors
+ *    name (indices as in GetStreamInfo): 0x81 (AC-3) for a stream_type 6
+ *    stream with an AC-3 descriptor (0x6A), 0x87 (E-AC-3) for one with an
+ *    enhanced_AC-3 descriptor (0x7A) and without an AC-3 one; otherwise the
+ *    PMT's stream_type. E_INVALIDARG for indices outside the catalogue,
+ *    E_POINTER. */
+typedef struct IKelvane4 IKelvane4;
+
+typedef struct IKelvane4Vtbl {
+    IKelvane3Vtbl kelvane3; /* slots 0 to 28 */
+    /* 29 */ HRESULT(KELVANE_STDCALL* GetRecordingSpan)(IKelvane4* This, KelvaneRecordingSpan* span);
+    /* 30 */ HRESULT(KELVANE_STDCALL* GetDescribedStreamType)(IKelvane4* This, int32_t program, int32_t stream,
+                                                              int32_t* streamType);
+} IKelvane4Vtbl;
+
+#if !defined(__cplusplus) || defined(KELVANE_C_VIEW)
+struct IKelvane4 {
+    const IKelvane4Vtbl* lpVtbl;
+};
+#endif
+
 /* Class factory, C view, on every platform (the binary layout of IClassFactory). */
 typedef struct KelvaneClassFactory KelvaneClassFactory;
 typedef struct KelvaneClassFactoryVtbl {
@@ -291,6 +320,11 @@ struct IKelvane3 : public IKelvane2 {
     virtual HRESULT KELVANE_STDCALL GetVisibleBox(KelvanePixelBox* box) = 0;
     virtual HRESULT KELVANE_STDCALL GetUnlistedStreamCount(int32_t* count) = 0;
     virtual HRESULT KELVANE_STDCALL GetUnlistedStream(int32_t index, KelvaneUnlistedStream* stream) = 0;
+};
+
+struct IKelvane4 : public IKelvane3 {
+    virtual HRESULT KELVANE_STDCALL GetRecordingSpan(KelvaneRecordingSpan* span) = 0;
+    virtual HRESULT KELVANE_STDCALL GetDescribedStreamType(int32_t program, int32_t stream, int32_t* streamType) = 0;
 };
 #endif
 

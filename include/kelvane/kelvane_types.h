@@ -116,6 +116,10 @@ static const GUID IID_IKelvane2 KELVANE_MAYBE_UNUSED = {
 static const GUID IID_IKelvane3 KELVANE_MAYBE_UNUSED = {
     0x6B0E2D57, 0x31C4, 0x4F8A, {0x9E, 0x1B, 0x7D, 0x52, 0xA8, 0xC0, 0x4F, 0x13}};
 
+/* IID_IKelvane4 {6DE91EF8-F551-46D6-AE46-0A6BB1CB1D05} */
+static const GUID IID_IKelvane4 KELVANE_MAYBE_UNUSED = {
+    0x6DE91EF8, 0xF551, 0x46D6, {0xAE, 0x46, 0x0A, 0x6B, 0xB1, 0xCB, 0x1D, 0x05}};
+
 /* ------------------------------------------------------------------------ */
 /* stream_type values that the catalogue analyses or names                  */
 /* ------------------------------------------------------------------------ */
@@ -291,6 +295,23 @@ typedef struct KelvaneUnlistedStream {
     uint16_t reserved;      /* 0 */
     uint32_t pesPackets;    /* PES packets the scan saw start */
 } KelvaneUnlistedStream;
+
+/* Records of IKelvane4. */
+
+/* The clock of the recording as ScanFile read it: the packets it scanned and
+ * the file's last chunk of about 188,000 bytes, all 90 kHz counts of 33 bits
+ * as transmitted. Packets with transport_error_indicator set are passed
+ * over. */
+typedef struct KelvaneRecordingSpan {
+    uint64_t firstPcr;    /* program_clock_reference_base of the first PCR on pcrPid */
+    uint64_t lastPcr;     /* of the last one */
+    uint64_t earliestPts; /* the earliest PTS of the PES headers of every PID */
+    uint64_t latestPts;   /* the latest one; ordered by distance from the first PTS, modulo 2^33 */
+    uint32_t pcrPid;      /* the first PID that carried a PCR; 0x1FFF without */
+    uint32_t pcrFound;    /* 1 when a PCR was seen */
+    uint32_t ptsFound;    /* 1 when a PTS was seen */
+    uint32_t reserved;    /* 0 */
+} KelvaneRecordingSpan;
 
 #ifdef __cplusplus
 } /* extern "C" */

@@ -16,10 +16,12 @@ namespace kelvane {
 // The analysers' FormatDetails (detailsComplete, video, audio) are part of
 // the entry.
 struct StreamEntry : FormatDetails {
-    uint16_t streamType = 0;         // stream_type; 6 with an AC-3 descriptor becomes 0x81 once analysed
-    uint16_t impliedStreamType = 0;  // 0x81 for stream_type 6 with an AC-3 descriptor (tag 0x6A)
-    uint16_t pid = 0;                // elementary_PID
-    uint16_t pcrPid = 0;             // PCR_PID of the declaring program
+    uint16_t streamType = 0;  // stream_type; 6 with an AC-3 descriptor becomes 0x81 once analysed
+    // stream_type 6 with an AC-3 descriptor (tag 0x6A): 0x81; with an
+    // enhanced_AC-3 descriptor (tag 0x7A) and no AC-3 one: 0x87; else 0.
+    uint16_t impliedStreamType = 0;
+    uint16_t pid = 0;     // elementary_PID
+    uint16_t pcrPid = 0;  // PCR_PID of the declaring program
     bool selectedForAnalysis = false;
     uint8_t language[4] = {0, 0, 0, 0};
     uint64_t firstPts = 0;

@@ -37,6 +37,7 @@ void ProgramCatalog::RoutePacket(const uint8_t* chunk, int32_t packetOffset) {
     const uint8_t* packet = chunk + packetOffset;
     const uint16_t pid = PacketPid(packet);
     unlisted.TakePacket(packet, pid, *this);
+    span.NotePacket(packet);
     if (pid == kSdtPid && !psi.SdtComplete()) psi.FeedSdt(packet);
     if (!psi.PatComplete()) {
         if (pid == kPatPid) psi.FeedPat(packet);

@@ -10,6 +10,7 @@ constexpr uint8_t kIso639LanguageTag = 0x0A;
 constexpr uint8_t kTeletextTag = 0x56;
 constexpr uint8_t kSubtitlingTag = 0x59;
 constexpr uint8_t kAc3Tag = 0x6A;
+constexpr uint8_t kEnhancedAc3Tag = 0x7A;
 
 bool IsAnalysedStreamType(uint16_t streamType) {
     switch (streamType) {
@@ -90,6 +91,11 @@ void ParsePmt(const SectionView& pmt, std::vector<StreamEntry>& streams) {
             case kAc3Tag:
                 if (stream.streamType == KELVANE_STREAM_TYPE_PRIVATE_DATA)
                     stream.impliedStreamType = KELVANE_STREAM_TYPE_AC3_AUDIO;
+                break;
+            case kEnhancedAc3Tag:
+                // EN 300 468 annex D: an AC-3 descriptor beside it wins (that stream is analysed as AC-3).
+                if (stream.streamType == KELVANE_STREAM_TYPE_PRIVATE_DATA && stream.impliedStreamType == 0)
+                    stream.impliedStreamType = KELVANE_STREAM_TYPE_EAC3_AUDIO;
                 break;
             default: break;
             }

@@ -10,6 +10,7 @@
 #include "catalog/unlisted_probe.h"
 #include "catalog/psi_collector.h"
 #include "esinfo/video_scan_state.h"
+#include "ts/recording_span.h"
 
 namespace kelvane {
 
@@ -52,6 +53,8 @@ struct ProgramCatalog : VideoWorkspace {
     std::vector<PatEntry> patEntries;
     // Subtitle and teletext PIDs whose PES the scanned chunks carry.
     UnlistedProbe unlisted;
+    // The clock of the scanned packets and of the file's last chunk.
+    RecordingSpan span;
     // The PAT, PMTs and SDT: section filters and completeness.
     PsiCollector psi{PsiRecords{patEntries, programs, services}};
 

@@ -28,7 +28,7 @@ bool IsClockType(const StreamEntry& stream) {
     case KELVANE_STREAM_TYPE_MPEG4_AUDIO:
     case KELVANE_STREAM_TYPE_AC3_AUDIO:
     case KELVANE_STREAM_TYPE_EAC3_AUDIO: return true;
-    default: return stream.impliedStreamType == KELVANE_STREAM_TYPE_AC3_AUDIO;
+    default: return stream.impliedStreamType != 0;  // AC-3 or E-AC-3 named by a descriptor
     }
 }
 

@@ -3,6 +3,7 @@
 // scope guard, calls one member and turns any exception into a result code.
 #include "shell/kelvane2_slots.h"
 #include "shell/kelvane3_slots.h"
+#include "shell/kelvane4_slots.h"
 #include "shell/locked_call.h"
 
 namespace kelvane {
@@ -74,24 +75,26 @@ HRESULT KELVANE_STDCALL GetServiceInfo(IKelvane* self, int32_t service, uint8_t*
 
 }  // namespace
 
-const IKelvane3Vtbl kelvaneMethods = {
-    {{
-         ObjectQueryInterface, ObjectAddRef,    ObjectRelease,  ScanFile,
-         GetNextSubtitle,      OpenFile,        Rewind,         AddSubtitleStream,
-         GetStreamDetails,     GetProgramCount, GetStreamCount, GetSubtitlingEntry,
-         GetTeletextEntry,     GetVideoInfo,    GetAudioInfo,   GetProgramInfo,
-         GetStreamInfo,        GetServiceCount, GetServiceInfo,
-     },
-     GetPageInfoSlot,
-     GetPageRegionSlot,
-     GetProgramTimelineSlot,
-     AddTeletextPageSlot,
-     GetTeletextPageSlot,
-     GetTeletextRowSlot},
-    GetReceptionSlot,
-    GetVisibleBoxSlot,
-    GetUnlistedStreamCountSlot,
-    GetUnlistedStreamSlot,
+const IKelvane4Vtbl kelvaneMethods = {
+    {{{
+          ObjectQueryInterface, ObjectAddRef,    ObjectRelease,  ScanFile,
+          GetNextSubtitle,      OpenFile,        Rewind,         AddSubtitleStream,
+          GetStreamDetails,     GetProgramCount, GetStreamCount, GetSubtitlingEntry,
+          GetTeletextEntry,     GetVideoInfo,    GetAudioInfo,   GetProgramInfo,
+          GetStreamInfo,        GetServiceCount, GetServiceInfo,
+      },
+      GetPageInfoSlot,
+      GetPageRegionSlot,
+      GetProgramTimelineSlot,
+      AddTeletextPageSlot,
+      GetTeletextPageSlot,
+      GetTeletextRowSlot},
+     GetReceptionSlot,
+     GetVisibleBoxSlot,
+     GetUnlistedStreamCountSlot,
+     GetUnlistedStreamSlot},
+    GetRecordingSpanSlot,
+    GetDescribedStreamTypeSlot,
 };
 
 }  // namespace kelvane

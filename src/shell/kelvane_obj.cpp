@@ -28,8 +28,9 @@ HRESULT KELVANE_STDCALL ObjectQueryInterface(IKelvane* self, const IID* riid, vo
     if (ppv == nullptr) {
         return E_POINTER;
     }
-    if (riid != nullptr && (SameGuid(*riid, IID_IUnknown) || SameGuid(*riid, IID_IKelvane) ||
-                            SameGuid(*riid, IID_IKelvane2) || SameGuid(*riid, IID_IKelvane3))) {
+    if (riid != nullptr &&
+        (SameGuid(*riid, IID_IUnknown) || SameGuid(*riid, IID_IKelvane) || SameGuid(*riid, IID_IKelvane2) ||
+         SameGuid(*riid, IID_IKelvane3) || SameGuid(*riid, IID_IKelvane4))) {
         *ppv = self;
         self->lpVtbl->AddRef(self);
         return S_OK;

@@ -54,6 +54,7 @@ struct CKelvaneObj : ComHeader {
     static CKelvaneObj* From(IKelvane* self) { return static_cast<CKelvaneObj*>(reinterpret_cast<ComHeader*>(self)); }
     static CKelvaneObj* From(IKelvane2* self) { return From(reinterpret_cast<IKelvane*>(self)); }
     static CKelvaneObj* From(IKelvane3* self) { return From(reinterpret_cast<IKelvane*>(self)); }
+    static CKelvaneObj* From(IKelvane4* self) { return From(reinterpret_cast<IKelvane*>(self)); }
     IKelvane* Interface() { return reinterpret_cast<IKelvane*>(static_cast<ComHeader*>(this)); }
 
     // Slots 3 to 18, each run with the lock held by the method table.
@@ -91,6 +92,9 @@ struct CKelvaneObj : ComHeader {
     HRESULT GetVisibleBox(KelvanePixelBox* box) const;
     HRESULT GetUnlistedStreamCount(int32_t* count) const;
     HRESULT GetUnlistedStream(int32_t index, KelvaneUnlistedStream* stream) const;
+    // Slots 29 and 30 of IKelvane4 (recording_queries.cpp).
+    HRESULT GetRecordingSpan(KelvaneRecordingSpan* span) const;
+    HRESULT GetDescribedStreamType(int32_t program, int32_t stream, int32_t* streamType) const;
 
 private:
     bool HasStream(int32_t program, int32_t stream) const;
@@ -98,14 +102,14 @@ private:
 
 // IUnknown of the object; no lock is taken.
 HRESULT KELVANE_STDCALL ObjectQueryInterface(IKelvane* self, const IID* riid, void** ppv);
-// IKelvane2 and IKelvane3 begin with IKelvane's method table, so these
-// serve all three interfaces.
+// IKelvane2 to IKelvane4 begin with IKelvane's method table, so these
+// serve all four interfaces.
 ULONG KELVANE_STDCALL ObjectAddRef(IKelvane* self);
 ULONG KELVANE_STDCALL ObjectRelease(IKelvane* self);
 
-// The method table of every object: IKelvane3's, which begins with
-// IKelvane2's and so with IKelvane's.
-extern const IKelvane3Vtbl kelvaneMethods;
+// The method table of every object: IKelvane4's, which begins with
+// IKelvane3's, IKelvane2's and so with IKelvane's.
+extern const IKelvane4Vtbl kelvaneMethods;
 
 // CreateInstance without an outer object: a new extractor queried for riid.
 // A new object that the query refuses is destroyed at once.

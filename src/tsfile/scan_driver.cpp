@@ -5,6 +5,7 @@
 #include "catalog/program_catalog.h"
 #include "platform/input_file.h"
 #include "ts/transport_packet.h"
+#include "tsfile/file_tail.h"
 #include "tsfile/packet_probe.h"
 
 namespace kelvane {
@@ -21,6 +22,7 @@ HRESULT ScanFile(InputFile& file, ProgramCatalog& catalog, int32_t& dataStart, i
     // Every scan probes from the start of the file, whatever read last; a
     // failed stream does not seek and the probe then fails.
     file.Seek(0, InputFile::SeekFrom::Begin);
+    catalog.span.Restart();
     int32_t foundStart = 0;
     int32_t foundExtra = 0;
     if (!ProbePacketSize(file, foundStart, foundExtra)) return E_NO_PACKET_SYNC;
@@ -35,12 +37,14 @@ HRESULT ScanFile(InputFile& file, ProgramCatalog& catalog, int32_t& dataStart, i
     if (catalog.firstChunkPending) catalog.packetSize = packetSize;
 
     std::unique_ptr<uint8_t[]> chunk(new uint8_t[kChunkBufferSize]);
+    int64_t scannedEnd = dataStart;
     int32_t requested = 0;
     bool scanned = false;
     HRESULT result = E_FAIL;
     while (true) {
         const int64_t delivered = file.Read(chunk.get(), chunkSize);
         requested += chunkSize;
+        if (file.Good()) scannedEnd = file.Tell();
         // Every other chunk: skip the stretch of one chunk after each read.
         if (file.Good()) file.Seek(file.Tell() + chunkSize, InputFile::SeekFrom::Begin);
         // A chunk that the file ended inside is scanned for the whole
@@ -59,6 +63,8 @@ HRESULT ScanFile(InputFile& file, ProgramCatalog& catalog, int32_t& dataStart, i
             break;
         }
     }
+    // The recording's end: one more chunk, the file's last, for its clock.
+    if (scanned) NoteFileTail(file, dataStart, packetSize, scannedEnd, chunk.get(), kChunkBufferSize, catalog.span);
     readPosition = dataStart;
     file.ClearState();
     return result;

@@ -16,6 +16,8 @@ struct ProgramCatalog;
 // 80,000,000 bytes have been requested. A chunk that the read delivers only
 // in part (the end of the file, a read error) is scanned for the whole
 // packets of 188 + packetExtra bytes it holds, and the scan ends there.
+// Then the file's last chunk is read once for the clock of its packets
+// (catalog.span, which notes the scanned packets too).
 // S_OK when the catalogue completed, E_NO_PACKET_SYNC when the probe failed
 // (nothing else changes), E_SCAN_INCOMPLETE when the file or the limit
 // ended the scan after at least one packet was scanned, E_FAIL when not

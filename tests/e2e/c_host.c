@@ -10,6 +10,8 @@ void CHostRecordLayout(CRecordLayout* layout) {
     layout->teletextRowSlot = offsetof(IKelvane2Vtbl, GetTeletextRow) / sizeof(void*);
     layout->slots3 = sizeof(IKelvane3Vtbl) / sizeof(void*);
     layout->receptionSlot = offsetof(IKelvane3Vtbl, GetReception) / sizeof(void*);
+    layout->slots4 = sizeof(IKelvane4Vtbl) / sizeof(void*);
+    layout->recordingSpanSlot = offsetof(IKelvane4Vtbl, GetRecordingSpan) / sizeof(void*);
 }
 
 int32_t CHostTeletextRow(void* kelvane2, int32_t row, void* record, uint8_t* text, int32_t capacity) {
@@ -25,6 +27,11 @@ int32_t CHostPageInfo(void* kelvane2, void* info) {
 int32_t CHostUnlistedStream(void* kelvane3, int32_t index, void* stream) {
     IKelvane3* k = (IKelvane3*)kelvane3;
     return k->lpVtbl->GetUnlistedStream(k, index, (KelvaneUnlistedStream*)stream);
+}
+
+int32_t CHostRecordingSpan(void* kelvane4, void* span) {
+    IKelvane4* k = (IKelvane4*)kelvane4;
+    return k->lpVtbl->GetRecordingSpan(k, (KelvaneRecordingSpan*)span);
 }
 
 int32_t CHostProgramCount(void* kelvane, int32_t* count) {

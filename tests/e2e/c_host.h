@@ -31,6 +31,9 @@ typedef struct CRecordLayout {
     size_t unlistedStream[7];   // size, then pid..pesPackets
     size_t slots3;              // entries of the IKelvane3 method table
     size_t receptionSlot;       // index of GetReception in it
+    size_t recordingSpan[9];    // size, then firstPcr..reserved
+    size_t slots4;              // entries of the IKelvane4 method table
+    size_t recordingSpanSlot;   // index of GetRecordingSpan in it
 } CRecordLayout;
 
 // The records' members and GUID, from a C file that includes only the types
@@ -46,6 +49,8 @@ int32_t CHostPageInfo(void* kelvane2, void* info);
 int32_t CHostTeletextRow(void* kelvane2, int32_t row, void* record, uint8_t* text, int32_t capacity);
 // Calls GetUnlistedStream through the C view of an IKelvane3 object.
 int32_t CHostUnlistedStream(void* kelvane3, int32_t index, void* stream);
+// Calls GetRecordingSpan through the C view of an IKelvane4 object.
+int32_t CHostRecordingSpan(void* kelvane4, void* span);
 // AddRef through the C view of an IKelvane object and of a class factory.
 uint32_t CHostObjectAddRef(void* kelvane);
 uint32_t CHostFactoryAddRef(void* factory);

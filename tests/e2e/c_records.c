@@ -113,4 +113,14 @@ void CRecordsLayout(CRecordLayout* layout) {
     s[4] = offsetof(KelvaneUnlistedStream, pageId);
     s[5] = offsetof(KelvaneUnlistedStream, reserved);
     s[6] = offsetof(KelvaneUnlistedStream, pesPackets);
+    s = layout->recordingSpan;
+    s[0] = sizeof(KelvaneRecordingSpan);
+    s[1] = offsetof(KelvaneRecordingSpan, firstPcr);
+    s[2] = offsetof(KelvaneRecordingSpan, lastPcr);
+    s[3] = offsetof(KelvaneRecordingSpan, earliestPts);
+    s[4] = offsetof(KelvaneRecordingSpan, latestPts);
+    s[5] = offsetof(KelvaneRecordingSpan, pcrPid);
+    s[6] = offsetof(KelvaneRecordingSpan, pcrFound);
+    s[7] = offsetof(KelvaneRecordingSpan, ptsFound);
+    s[8] = offsetof(KelvaneRecordingSpan, reserved);
 }

@@ -92,7 +92,7 @@ TEST_F(ComHost, ObjectLivesUntilItsLastRelease) {
     EXPECT_EQ(kelvane->QueryInterface(IID_IClassFactory, &notThere), E_NOINTERFACE);
     EXPECT_EQ(notThere, nullptr);
     EXPECT_EQ(kelvane->Release(), 1u);
-    for (const IID* extension : {&IID_IKelvane2, &IID_IKelvane3}) {
+    for (const IID* extension : {&IID_IKelvane2, &IID_IKelvane3, &IID_IKelvane4}) {
         void* same = nullptr;
         ASSERT_EQ(kelvane->QueryInterface(*extension, &same), S_OK);
         EXPECT_EQ(same, out);
@@ -218,6 +218,11 @@ TEST(PublicHeader, CAndCppAgreeOnTheRecordLayouts) {
     for (size_t i = 0; i < 7; ++i) EXPECT_EQ(c.unlistedStream[i], unlistedStream[i]) << i;
     EXPECT_EQ(c.slots3, 29u);
     EXPECT_EQ(c.receptionSlot, 25u);
+    const size_t recordingSpan[] = {48, 0, 8, 16, 24, 32, 36, 40, 44};
+    for (size_t i = 0; i < 9; ++i) EXPECT_EQ(c.recordingSpan[i], recordingSpan[i]) << i;
+    EXPECT_EQ(sizeof(KelvaneRecordingSpan), recordingSpan[0]);
+    EXPECT_EQ(c.slots4, 31u);
+    EXPECT_EQ(c.recordingSpanSlot, 29u);
     EXPECT_EQ(sizeof(KelvaneUnlistedStream), unlistedStream[0]);
     EXPECT_EQ(sizeof(KelvaneTeletextRow), teletextRow[0]);
     EXPECT_EQ(sizeof(KelvanePageInfo), pageInfo[0]);

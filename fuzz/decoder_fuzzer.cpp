@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint16_t compositionPageId = input.U16();
     const uint16_t ancillaryPageId = input.U16();
     kelvane::SubtitleDecoder decoder;
-    decoder.greyscaleOutput = size & 1;
+    decoder.SetGreyscale((size & 1) != 0);
     const uint8_t* record = nullptr;
     size_t length = 0;
     int resets = 0;
@@ -45,16 +45,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto result = decoder.DecodePesData(pes.data(), static_cast<int32_t>(pes.size()), gaps, compositionPageId,
                                                   ancillaryPageId, &timeOut);
         if (static_cast<int>(result) > 2) __builtin_trap();
-        if (decoder.bitmapWidth <= 0 || decoder.bitmapHeight <= 0 || decoder.bitmapWidth > kelvane::kMaxBitmapSide ||
-            decoder.bitmapHeight > kelvane::kMaxBitmapSide)
+        if (decoder.BitmapWidth() <= 0 || decoder.BitmapHeight() <= 0 ||
+            decoder.BitmapWidth() > kelvane::kMaxBitmapSide || decoder.BitmapHeight() > kelvane::kMaxBitmapSide)
             __builtin_trap();
         // The whole page bitmap must be as large as its size says.
         volatile uint32_t last =
-            decoder.bitmap[static_cast<size_t>(decoder.bitmapWidth) * static_cast<size_t>(decoder.bitmapHeight) - 1];
+            decoder
+                .Pixels()[static_cast<size_t>(decoder.BitmapWidth()) * static_cast<size_t>(decoder.BitmapHeight()) - 1];
         (void)last;
         // The stores stay within their budget, each as large as its size.
-        if (decoder.storeBudget.Used() > kelvane::kStoreBytesPerDecoder) __builtin_trap();
-        for (const kelvane::RegionStore& store : decoder.regionStores) {
+        if (decoder.StoreBytesUsed() > kelvane::kStoreBytesPerDecoder) __builtin_trap();
+        for (const kelvane::RegionStore& store : decoder.RegionStores()) {
             if (store.Width() > 0 && store.Height() > 0) {
                 volatile uint8_t code = store.Row(store.Height() - 1)[store.Width() - 1];
                 (void)code;
@@ -63,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The regions shown lie inside the bitmap.
         for (const kelvane::ShownRegion& shown : decoder.ShownRegions()) {
             const kelvane::PixelRect& r = shown.rect;
-            if (r.Empty() || r.left < 0 || r.top < 0 || r.right > decoder.bitmapWidth ||
-                r.bottom > decoder.bitmapHeight)
+            if (r.Empty() || r.left < 0 || r.top < 0 || r.right > decoder.BitmapWidth() ||
+                r.bottom > decoder.BitmapHeight())
                 __builtin_trap();
         }
     }

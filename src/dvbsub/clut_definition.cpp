@@ -14,20 +14,20 @@ constexpr int32_t kFixedFields = 2;
 constexpr int32_t kFullRangeEntry = 6;
 constexpr int32_t kReducedEntry = 4;
 
-ClutRecord& ChooseClutSlot(SubtitleDecoder& decoder, uint8_t clutId) {
-    for (ClutRecord& slot : decoder.clutSlots) {
-        if (slot.inUse && slot.clutId == clutId) return slot;
-    }
-    decoder.lastClutSlot = NextSlot(decoder.lastClutSlot, kClutSlotCount);
-    return decoder.clutSlots[decoder.lastClutSlot];
-}
-
 uint32_t Channel(double value) {
     double whole = std::trunc(value);
     return static_cast<uint32_t>(std::clamp(whole, 0.0, 255.0));
 }
 
 }  // namespace
+
+ClutRecord& SubtitleDecoder::ChooseClutSlot(uint8_t clutId) {
+    for (ClutRecord& slot : clutSlots) {
+        if (slot.inUse && slot.clutId == clutId) return slot;
+    }
+    lastClutSlot = NextSlot(lastClutSlot, kClutSlotCount);
+    return clutSlots[lastClutSlot];
+}
 
 uint32_t SubtitleDecoder::ConvertYCrCbT(uint8_t y, uint8_t cr, uint8_t cb, uint8_t t) {
     double luma = y;
@@ -47,7 +47,7 @@ void SubtitleDecoder::ApplyClutDefinition(const uint8_t* data, int32_t segmentLe
     view.U8(1);  // CLUT_version_number: every definition is applied
     if (!view.Good()) return;
 
-    ClutRecord& clut = ChooseClutSlot(*this, clutId);
+    ClutRecord& clut = ChooseClutSlot(clutId);
     clut.inUse = 1;
     clut.clutId = clutId;
     for (int32_t o = kFixedFields; o < segmentLength;) {

@@ -71,7 +71,7 @@ public:
                                uint16_t compositionPageId, uint16_t ancillaryPageId, uint8_t* timeOut);
 
     // Back to the state at construction: no page, regions or defined CLUTs,
-    // a transparent 720 x 576 bitmap. greyscaleOutput stays.
+    // a transparent 720 x 576 bitmap. The greyscale setting stays.
     void Reset();
 
     // The regions of the composed page, in page order; valid until the next
@@ -85,10 +85,46 @@ public:
     // Y, Cr, Cb, T of a CLUT entry to a pixel (0xAARRGGBB, alpha 255 - T).
     static uint32_t ConvertYCrCbT(uint8_t y, uint8_t cr, uint8_t cb, uint8_t t);
 
-    uint8_t pageCleared = 1;
-    uint8_t greyscaleOutput = 0;
+    // 1 when the composed page shows nothing.
+    uint8_t PageCleared() const { return pageCleared; }
+    // The page bitmap, BitmapWidth() x BitmapHeight() pixels; valid until
+    // the next DecodePesData or Reset.
+    uint32_t* Pixels() { return bitmap.get(); }
+    const uint32_t* Pixels() const { return bitmap.get(); }
+    int32_t BitmapWidth() const { return bitmapWidth; }
+    int32_t BitmapHeight() const { return bitmapHeight; }
+    // The display window of the last display definition (or the display).
+    int32_t WindowLeft() const { return windowLeft; }
+    int32_t WindowTop() const { return windowTop; }
+    int32_t WindowWidth() const { return windowWidth; }
+    int32_t WindowHeight() const { return windowHeight; }
+    // The page composition last applied.
+    const PageComposition& Page() const { return page; }
+    // Segments of the last DecodePesData that were not applied, by cause.
+    const SegmentDrops& Drops() const { return drops; }
+    // True while the bitmap is not the size the stream asked for because
+    // its memory could not be had: the page is not shown until a display
+    // definition (or Reset) gives one that can be.
+    bool PageUnavailable() const { return pageUnavailable != 0; }
+    // Pixels written for the data of the PES packet last decoded.
+    int64_t PixelWorkTaken() const { return pixelWork.Taken(); }
+    // The bytes the region stores hold, of kStoreBytesPerDecoder.
+    size_t StoreBytesUsed() const { return storeBudget.Used(); }
+    std::span<const RegionStore> RegionStores() const { return regionStores; }
+
+    // Object pixels turned grey (luminance kept), from the next page on.
+    void SetGreyscale(bool grey) { greyscaleOutput = grey ? 1 : 0; }
+    bool Greyscale() const { return greyscaleOutput != 0; }
     // Segments of every page_id are applied, not only those of the two page
     // ids given: for a stream that no subtitling descriptor describes.
+    void SetEveryPage(bool every) { everyPage = every; }
+
+private:
+    // The unit tests set up and look at the decoder model through it.
+    friend struct DecoderInternals;
+
+    uint8_t pageCleared = 1;
+    uint8_t greyscaleOutput = 0;
     bool everyPage = false;
     PageComposition page{};
     RegionRecord regionSlots[kRegionSlotCount]{};
@@ -115,14 +151,9 @@ public:
     // kPagePixelWork.
     PixelWork pixelWork;
     int64_t pageWork = 0;
-    // Segments of the last DecodePesData that were not applied, by cause.
     SegmentDrops drops;
-    // 1 while the bitmap is not the size the stream asked for because its
-    // memory could not be had: the page is not shown until a display
-    // definition (or Reset) gives one that can be.
-    uint8_t pageUnavailable = 0;
+    uint8_t pageUnavailable = 0;  // see PageUnavailable()
 
-private:
     enum class Resize { Done, OverBudget, NoMemory };
     // A new bitmap of width x height transparent pixels in place of the old
     // one, which stays, with its size, unless the result is Done.
@@ -146,6 +177,8 @@ private:
     void DiscardRegionsAndCluts();
     int FindRegionSlot(uint8_t regionId) const;
     const ClutRecord* FindClut(uint8_t clutId) const;
+    // The slot of CLUT clutId, or the next slot in turn for a new one.
+    ClutRecord& ChooseClutSlot(uint8_t clutId);
     const ClutRecord* ClutOfRegion(const RegionRecord& region) const;
     PageBitmap Bitmap() { return PageBitmap{bitmap.get(), bitmapWidth, bitmapHeight}; }
 

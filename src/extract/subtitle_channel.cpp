@@ -35,7 +35,7 @@ bool SubtitleChannel::AllocateBuffers() {
             teletext = std::move(newTeletext);
         } else {
             auto newDecoder = std::make_unique<SubtitleDecoder>(budget != nullptr ? &budget->growth : nullptr);
-            newDecoder->greyscaleOutput = greyscale ? 1 : 0;
+            newDecoder->SetGreyscale(greyscale);
             decoder = std::move(newDecoder);
         }
         assembler = std::move(newAssembler);

@@ -72,24 +72,25 @@ PumpOutcome DecodeAndDeliver(const PacketSource& source, SubtitleChannel& channe
     SubtitleDecoder& decoder = *channel.decoder;
     // Without a subtitling descriptor every page_id is decoded, as libavcodec
     // does when it is given no page ids.
-    decoder.everyPage = channel.stream == nullptr;
-    const SubtitlingEntry entry = decoder.everyPage ? SubtitlingEntry{} : channel.stream->subtitling.front();
+    const bool everyPage = channel.stream == nullptr;
+    decoder.SetEveryPage(everyPage);
+    const SubtitlingEntry entry = everyPage ? SubtitlingEntry{} : channel.stream->subtitling.front();
     const DecodeResult result = decoder.DecodePesData(assembler.buffer.get(), assembler.length, assembler.Gaps(),
                                                       entry.compositionPageId, entry.ancillaryPageId, out.pageTimeOut);
     SegmentDrops& dropped = assembler.reception.segments;
-    dropped.badLength += decoder.drops.badLength;
-    dropped.unknownType += decoder.drops.unknownType;
-    dropped.cut += decoder.drops.cut;
-    if (decoder.pageUnavailable) {
+    dropped.badLength += decoder.Drops().badLength;
+    dropped.unknownType += decoder.Drops().unknownType;
+    dropped.cut += decoder.Drops().cut;
+    if (decoder.PageUnavailable()) {
         // The page the stream asked for has no bitmap: none is shown in
         // another size.
         ClearCompleted(assembler);
         return RefusedForMemory(source, channel, out);
     }
-    *out.pageCleared = decoder.pageCleared;
-    *out.bitmap = decoder.bitmap.get();
-    *out.width = decoder.bitmapWidth;
-    *out.height = decoder.bitmapHeight;
+    *out.pageCleared = decoder.PageCleared();
+    *out.bitmap = decoder.Pixels();
+    *out.width = decoder.BitmapWidth();
+    *out.height = decoder.BitmapHeight();
     TakeDecodedTiming(channel);
     if (result != DecodeResult::NotSubtitleData) {
         *out.timeMs = TakePageTime(channel);

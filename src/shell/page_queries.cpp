@@ -36,15 +36,15 @@ HRESULT CKelvaneObj::GetPageInfo(KelvanePageInfo* info) const {
     }
     const SubtitleDecoder& decoder = *channel->decoder;
     RegionRect regions[kMaxPageRegions];
-    page.displayWidth = decoder.bitmapWidth;
-    page.displayHeight = decoder.bitmapHeight;
-    page.windowLeft = decoder.windowLeft;
-    page.windowTop = decoder.windowTop;
-    page.windowWidth = decoder.windowWidth;
-    page.windowHeight = decoder.windowHeight;
-    page.pageTimeOut = decoder.page.pageTimeOut;
-    page.pageState = decoder.page.pageState;
-    page.pageCleared = decoder.pageCleared;
+    page.displayWidth = decoder.BitmapWidth();
+    page.displayHeight = decoder.BitmapHeight();
+    page.windowLeft = decoder.WindowLeft();
+    page.windowTop = decoder.WindowTop();
+    page.windowWidth = decoder.WindowWidth();
+    page.windowHeight = decoder.WindowHeight();
+    page.pageTimeOut = decoder.Page().pageTimeOut;
+    page.pageState = decoder.Page().pageState;
+    page.pageCleared = decoder.PageCleared();
     page.regionCount = static_cast<uint8_t>(ShownRegions(decoder, regions));
     *info = page;
     return S_OK;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "dvbsub/segment_builder.h"
+#include "dvbsub/decoder_internals.h"
 
 namespace kelvane::test {
 namespace {
@@ -43,7 +44,7 @@ TEST(ClutDefinition, EntriesAndTransparencyRules) {
     for (const Case& c : cases) {
         SubtitleDecoder decoder;
         Decode(decoder, PesData({ClutDefinitionSegment(5, {c.entry})}));
-        EXPECT_EQ(decoder.clutSlots[0].entries[1], c.pixel)
+        EXPECT_EQ(Internals(decoder).clutSlots[0].entries[1], c.pixel)
             << int{c.entry.y} << " " << int{c.entry.t} << " full " << c.entry.fullRange;
     }
 }
@@ -53,7 +54,7 @@ TEST(ClutDefinition, ReducedRangeFieldsAreTheTopBits) {
     SubtitleDecoder decoder;
     Bytes body{5, 0x00, 1, 0x20 | 0x1E, 0xFF, 0xFC};
     Decode(decoder, PesData({Segment(0x12, body)}));
-    EXPECT_EQ(decoder.clutSlots[0].entries[1], SubtitleDecoder::ConvertYCrCbT(252, 240, 240, 0));
+    EXPECT_EQ(Internals(decoder).clutSlots[0].entries[1], SubtitleDecoder::ConvertYCrCbT(252, 240, 240, 0));
 }
 
 TEST(ClutDefinition, EntryCountFollowsIdsAndFlags) {
@@ -84,16 +85,16 @@ TEST(ClutDefinition, EntryCountFollowsIdsAndFlags) {
     for (const Case& c : cases) {
         SubtitleDecoder decoder;
         Decode(decoder, PesData({ClutDefinitionSegment(5, c.entries)}));
-        EXPECT_EQ(decoder.clutSlots[0].entryCount, c.entryCount) << c.name;
-        EXPECT_EQ(decoder.clutSlots[0].inUse, 1) << c.name;
-        EXPECT_EQ(decoder.clutSlots[0].clutId, 5) << c.name;
+        EXPECT_EQ(Internals(decoder).clutSlots[0].entryCount, c.entryCount) << c.name;
+        EXPECT_EQ(Internals(decoder).clutSlots[0].inUse, 1) << c.name;
+        EXPECT_EQ(Internals(decoder).clutSlots[0].clutId, 5) << c.name;
     }
 }
 
 TEST(ClutDefinition, FlagsShareOneTable) {
     SubtitleDecoder decoder;
     Decode(decoder, PesData({ClutDefinitionSegment(5, {{3, 0x80, 100, 128, 128, 0}, {3, 0x20, 200, 128, 128, 0}})}));
-    EXPECT_EQ(decoder.clutSlots[0].entries[3], Argb(200, 200, 200, 255));
+    EXPECT_EQ(Internals(decoder).clutSlots[0].entries[3], Argb(200, 200, 200, 255));
 }
 
 TEST(ClutDefinition, SlotsRotateAndKeepTheirEntries) {
@@ -102,29 +103,30 @@ TEST(ClutDefinition, SlotsRotateAndKeepTheirEntries) {
         Decode(decoder, PesData({ClutDefinitionSegment(
                             id, {{0, 0x40, 16, 128, 128, 0}, {7, 0x40, uint8_t(100 + id), 128, 128, 0}})}));
     }
-    EXPECT_EQ(decoder.lastClutSlot, 15);
+    EXPECT_EQ(Internals(decoder).lastClutSlot, 15);
     // A known id goes back to its slot.
     Decode(decoder, PesData({ClutDefinitionSegment(4, {{1, 0x40, 50, 128, 128, 0}})}));
-    EXPECT_EQ(decoder.lastClutSlot, 15);
-    EXPECT_EQ(decoder.clutSlots[4].entries[1], Argb(50, 50, 50, 255));
-    EXPECT_EQ(decoder.clutSlots[4].entries[7], Argb(104, 104, 104, 255));
+    EXPECT_EQ(Internals(decoder).lastClutSlot, 15);
+    EXPECT_EQ(Internals(decoder).clutSlots[4].entries[1], Argb(50, 50, 50, 255));
+    EXPECT_EQ(Internals(decoder).clutSlots[4].entries[7], Argb(104, 104, 104, 255));
 
     // A 17th id takes slot 0 and inherits what it held.
     Decode(decoder, PesData({ClutDefinitionSegment(99, {{2, 0x40, 60, 128, 128, 0}})}));
-    EXPECT_EQ(decoder.lastClutSlot, 0);
-    EXPECT_EQ(decoder.clutSlots[0].clutId, 99);
-    EXPECT_EQ(decoder.clutSlots[0].entryCount, 16);
-    EXPECT_EQ(decoder.clutSlots[0].entries[7], Argb(100, 100, 100, 255));
-    EXPECT_EQ(decoder.clutSlots[0].entries[2], Argb(60, 60, 60, 255));
+    EXPECT_EQ(Internals(decoder).lastClutSlot, 0);
+    EXPECT_EQ(Internals(decoder).clutSlots[0].clutId, 99);
+    EXPECT_EQ(Internals(decoder).clutSlots[0].entryCount, 16);
+    EXPECT_EQ(Internals(decoder).clutSlots[0].entries[7], Argb(100, 100, 100, 255));
+    EXPECT_EQ(Internals(decoder).clutSlots[0].entries[2], Argb(60, 60, 60, 255));
 }
 
 TEST(ClutDefinition, DefaultCLutsAreNeverChanged) {
     SubtitleDecoder decoder;
     SubtitleDecoder reference;
     Decode(decoder, PesData({ClutDefinitionSegment(0, {{1, 0xE0, 30, 128, 128, 0}})}));
-    for (int i = 0; i < 256; ++i) ASSERT_EQ(decoder.defaultClut256.entries[i], reference.defaultClut256.entries[i]);
-    EXPECT_EQ(decoder.defaultClut16.entries[1], reference.defaultClut16.entries[1]);
-    EXPECT_EQ(decoder.defaultClut4.entries[1], reference.defaultClut4.entries[1]);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ(Internals(decoder).defaultClut256.entries[i], Internals(reference).defaultClut256.entries[i]);
+    EXPECT_EQ(Internals(decoder).defaultClut16.entries[1], Internals(reference).defaultClut16.entries[1]);
+    EXPECT_EQ(Internals(decoder).defaultClut4.entries[1], Internals(reference).defaultClut4.entries[1]);
 }
 
 TEST(ClutDefinition, EntryCutByTheDataIsNotTaken) {
@@ -134,9 +136,9 @@ TEST(ClutDefinition, EntryCutByTheDataIsNotTaken) {
     data.pop_back();
     data[7] -= 1;
     Decode(decoder, data);
-    EXPECT_EQ(decoder.clutSlots[0].entries[1], Argb(90, 90, 90, 255));
-    EXPECT_EQ(decoder.clutSlots[0].entries[2], 0u);
-    EXPECT_EQ(decoder.clutSlots[0].entryCount, 256);
+    EXPECT_EQ(Internals(decoder).clutSlots[0].entries[1], Argb(90, 90, 90, 255));
+    EXPECT_EQ(Internals(decoder).clutSlots[0].entries[2], 0u);
+    EXPECT_EQ(Internals(decoder).clutSlots[0].entryCount, 256);
 }
 
 }  // namespace

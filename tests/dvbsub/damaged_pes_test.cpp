@@ -135,8 +135,8 @@ TEST(DamagedPes, SegmentsAroundTheMissingDataAreApplied) {
         }
         EXPECT_EQ(first, c.first);
         EXPECT_EQ(VisibleRows(decoder, kSecondTop), c.second);
-        EXPECT_EQ(decoder.drops.cut, c.cut);
-        EXPECT_EQ(decoder.drops.badLength, 0u);
+        EXPECT_EQ(decoder.Drops().cut, c.cut);
+        EXPECT_EQ(decoder.Drops().badLength, 0u);
     }
 }
 
@@ -154,12 +154,12 @@ TEST(DamagedPes, AShortEndKeepsTheLinesThatCame) {
     std::vector<bool> second = VisibleRows(decoder, kSecondTop);
     for (int y = 1; y < 12; y += 2) second[y] = false;  // may repeat the lines above
     EXPECT_EQ(second, Rows({0, 2, 4, 6, 8, 10}));
-    EXPECT_EQ(decoder.drops.cut, 1u);
+    EXPECT_EQ(decoder.Drops().cut, 1u);
     // Without the mark, the same data has a segment whose length is wrong.
     SubtitleDecoder plain;
     EXPECT_EQ(plain.DecodePesData(data.data(), length, {}, kPage, kPage, &timeOut), DecodeResult::NoEndOfDisplaySet);
-    EXPECT_EQ(plain.drops.cut, 0u);
-    EXPECT_EQ(plain.drops.badLength, 1u);
+    EXPECT_EQ(plain.Drops().cut, 0u);
+    EXPECT_EQ(plain.Drops().badLength, 1u);
 }
 
 // After missing data the walk takes up only a sync_byte that starts a
@@ -216,9 +216,9 @@ TEST(DamagedPes, SegmentsDroppedAreCountedByCause) {
         SubtitleDecoder decoder;
         uint8_t timeOut = 0;
         decoder.DecodePesData(c.data.data(), static_cast<int32_t>(c.data.size()), c.gaps, kPage, kPage, &timeOut);
-        EXPECT_EQ(decoder.drops.badLength, c.drops.badLength);
-        EXPECT_EQ(decoder.drops.unknownType, c.drops.unknownType);
-        EXPECT_EQ(decoder.drops.cut, c.drops.cut);
+        EXPECT_EQ(decoder.Drops().badLength, c.drops.badLength);
+        EXPECT_EQ(decoder.Drops().unknownType, c.drops.unknownType);
+        EXPECT_EQ(decoder.Drops().cut, c.drops.cut);
     }
 }
 

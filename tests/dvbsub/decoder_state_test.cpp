@@ -4,22 +4,23 @@
 #include <algorithm>
 
 #include "dvbsub/segment_builder.h"
+#include "dvbsub/decoder_internals.h"
 
 namespace kelvane::test {
 namespace {
 
 TEST(DecoderState, FreshDecoderShowsAnEmpty720x576Page) {
     SubtitleDecoder decoder;
-    EXPECT_EQ(decoder.pageCleared, 1);
-    EXPECT_EQ(decoder.greyscaleOutput, 0);
-    EXPECT_EQ(decoder.bitmapWidth, 720);
-    EXPECT_EQ(decoder.bitmapHeight, 576);
-    EXPECT_EQ(decoder.lastRegionSlot, -1);
-    EXPECT_EQ(decoder.lastClutSlot, -1);
-    EXPECT_EQ(decoder.page.regionCount, 0);
+    EXPECT_EQ(decoder.PageCleared(), 1);
+    EXPECT_FALSE(decoder.Greyscale());
+    EXPECT_EQ(decoder.BitmapWidth(), 720);
+    EXPECT_EQ(decoder.BitmapHeight(), 576);
+    EXPECT_EQ(Internals(decoder).lastRegionSlot, -1);
+    EXPECT_EQ(Internals(decoder).lastClutSlot, -1);
+    EXPECT_EQ(decoder.Page().regionCount, 0);
     EXPECT_TRUE(decoder.ShownRegions().empty());
-    EXPECT_EQ(decoder.storeBudget.Used(), 0u);
-    for (int i = 0; i < 720 * 576; ++i) ASSERT_EQ(decoder.bitmap[i], 0u) << i;
+    EXPECT_EQ(decoder.StoreBytesUsed(), 0u);
+    for (int i = 0; i < 720 * 576; ++i) ASSERT_EQ(decoder.Pixels()[i], 0u) << i;
 }
 
 TEST(DecoderState, DefaultClutEntries) {
@@ -29,32 +30,32 @@ TEST(DecoderState, DefaultClutEntries) {
         int entry;
         uint32_t pixel;
     } cases[] = {
-        {decoder.defaultClut256, 0x00, Argb(0, 0, 0, 0)},
-        {decoder.defaultClut256, 0x01, Argb(255, 0, 0, 64)},
-        {decoder.defaultClut256, 0x07, Argb(255, 255, 255, 64)},
-        {decoder.defaultClut256, 0x10, Argb(170, 0, 0, 255)},
-        {decoder.defaultClut256, 0x09, Argb(85, 0, 0, 128)},
-        {decoder.defaultClut256, 0x77, Argb(255, 255, 255, 255)},
-        {decoder.defaultClut256, 0x80, Argb(127, 127, 127, 255)},
-        {decoder.defaultClut256, 0x88, Argb(0, 0, 0, 255)},
-        {decoder.defaultClut256, 0xFF, Argb(128, 128, 128, 255)},
-        {decoder.defaultClut256, 0xF7, Argb(255, 255, 255, 255)},
-        {decoder.defaultClut16, 0, Argb(0, 0, 0, 0)},
-        {decoder.defaultClut16, 1, Argb(255, 0, 0, 255)},
-        {decoder.defaultClut16, 2, Argb(0, 255, 0, 255)},
-        {decoder.defaultClut16, 4, Argb(0, 0, 255, 255)},
-        {decoder.defaultClut16, 7, Argb(255, 255, 255, 255)},
-        {decoder.defaultClut16, 8, Argb(0, 0, 0, 255)},
-        {decoder.defaultClut16, 9, Argb(128, 0, 0, 255)},
-        {decoder.defaultClut16, 15, Argb(128, 128, 128, 255)},
-        {decoder.defaultClut4, 0, Argb(0, 0, 0, 0)},
-        {decoder.defaultClut4, 1, Argb(255, 255, 255, 255)},
-        {decoder.defaultClut4, 2, Argb(0, 0, 0, 255)},
-        {decoder.defaultClut4, 3, Argb(128, 128, 128, 255)},
+        {Internals(decoder).defaultClut256, 0x00, Argb(0, 0, 0, 0)},
+        {Internals(decoder).defaultClut256, 0x01, Argb(255, 0, 0, 64)},
+        {Internals(decoder).defaultClut256, 0x07, Argb(255, 255, 255, 64)},
+        {Internals(decoder).defaultClut256, 0x10, Argb(170, 0, 0, 255)},
+        {Internals(decoder).defaultClut256, 0x09, Argb(85, 0, 0, 128)},
+        {Internals(decoder).defaultClut256, 0x77, Argb(255, 255, 255, 255)},
+        {Internals(decoder).defaultClut256, 0x80, Argb(127, 127, 127, 255)},
+        {Internals(decoder).defaultClut256, 0x88, Argb(0, 0, 0, 255)},
+        {Internals(decoder).defaultClut256, 0xFF, Argb(128, 128, 128, 255)},
+        {Internals(decoder).defaultClut256, 0xF7, Argb(255, 255, 255, 255)},
+        {Internals(decoder).defaultClut16, 0, Argb(0, 0, 0, 0)},
+        {Internals(decoder).defaultClut16, 1, Argb(255, 0, 0, 255)},
+        {Internals(decoder).defaultClut16, 2, Argb(0, 255, 0, 255)},
+        {Internals(decoder).defaultClut16, 4, Argb(0, 0, 255, 255)},
+        {Internals(decoder).defaultClut16, 7, Argb(255, 255, 255, 255)},
+        {Internals(decoder).defaultClut16, 8, Argb(0, 0, 0, 255)},
+        {Internals(decoder).defaultClut16, 9, Argb(128, 0, 0, 255)},
+        {Internals(decoder).defaultClut16, 15, Argb(128, 128, 128, 255)},
+        {Internals(decoder).defaultClut4, 0, Argb(0, 0, 0, 0)},
+        {Internals(decoder).defaultClut4, 1, Argb(255, 255, 255, 255)},
+        {Internals(decoder).defaultClut4, 2, Argb(0, 0, 0, 255)},
+        {Internals(decoder).defaultClut4, 3, Argb(128, 128, 128, 255)},
     };
-    EXPECT_EQ(decoder.defaultClut256.entryCount, 256);
-    EXPECT_EQ(decoder.defaultClut16.entryCount, 16);
-    EXPECT_EQ(decoder.defaultClut4.entryCount, 4);
+    EXPECT_EQ(Internals(decoder).defaultClut256.entryCount, 256);
+    EXPECT_EQ(Internals(decoder).defaultClut16.entryCount, 16);
+    EXPECT_EQ(Internals(decoder).defaultClut4.entryCount, 4);
     for (const Case& c : cases) {
         EXPECT_EQ(c.clut.entries[c.entry], c.pixel) << "entry " << c.entry << " of " << c.clut.entryCount;
     }
@@ -94,10 +95,11 @@ TEST(DecoderState, LookUpColourMapsAndReducesCodes) {
 
 TEST(DecoderState, LookUpColourInDefaultCluts) {
     SubtitleDecoder decoder;
-    EXPECT_EQ(SubtitleDecoder::LookUpColour(decoder.defaultClut256, 1, 2), Argb(255, 255, 255, 255));
-    EXPECT_EQ(SubtitleDecoder::LookUpColour(decoder.defaultClut256, 13, 4), decoder.defaultClut256.entries[0xDD]);
-    EXPECT_EQ(SubtitleDecoder::LookUpColour(decoder.defaultClut4, 0x9F, 8), Argb(128, 128, 128, 255));
-    EXPECT_EQ(SubtitleDecoder::LookUpColour(decoder.defaultClut16, 0x9F, 8), Argb(128, 0, 0, 255));
+    EXPECT_EQ(SubtitleDecoder::LookUpColour(Internals(decoder).defaultClut256, 1, 2), Argb(255, 255, 255, 255));
+    EXPECT_EQ(SubtitleDecoder::LookUpColour(Internals(decoder).defaultClut256, 13, 4),
+              Internals(decoder).defaultClut256.entries[0xDD]);
+    EXPECT_EQ(SubtitleDecoder::LookUpColour(Internals(decoder).defaultClut4, 0x9F, 8), Argb(128, 128, 128, 255));
+    EXPECT_EQ(SubtitleDecoder::LookUpColour(Internals(decoder).defaultClut16, 0x9F, 8), Argb(128, 0, 0, 255));
 }
 
 // Reset (Rewind) goes back to the state at construction: no page, regions
@@ -112,35 +114,35 @@ TEST(DecoderState, ResetReturnsToTheStateAtConstruction) {
            PesData({Segment(0x14, window), PageCompositionSegment({{1, 10, 10}}), RegionCompositionSegment(region),
                     ClutDefinitionSegment(5, {{1, 0x20, 200, 128, 128, 0}}),
                     ObjectDataSegment(7, Bits("00010010 00000001 00000000 00000000 11110000")), EndOfDisplaySet()}));
-    ASSERT_EQ(decoder.pageCleared, 0);
+    ASSERT_EQ(decoder.PageCleared(), 0);
     ASSERT_EQ(Pixel(decoder, 110, 60), Argb(200, 200, 200, 255));
 
     decoder.Reset();
 
     SubtitleDecoder fresh;
-    EXPECT_EQ(decoder.pageCleared, 1);
-    EXPECT_EQ(decoder.page.regionCount, 0);
-    EXPECT_EQ(decoder.page.regions[0].regionId, 0);
-    for (const RegionRecord& slot : decoder.regionSlots) {
+    EXPECT_EQ(decoder.PageCleared(), 1);
+    EXPECT_EQ(decoder.Page().regionCount, 0);
+    EXPECT_EQ(decoder.Page().regions[0].regionId, 0);
+    for (const RegionRecord& slot : Internals(decoder).regionSlots) {
         EXPECT_EQ(slot.inUse, 0);
         EXPECT_EQ(slot.objectCount, 0);
         EXPECT_EQ(slot.regionId, 0);
     }
-    for (const ClutRecord& clut : decoder.clutSlots) {
+    for (const ClutRecord& clut : Internals(decoder).clutSlots) {
         EXPECT_EQ(clut.inUse, 0);
         EXPECT_EQ(clut.entryCount, 0);
         EXPECT_EQ(clut.entries[1], 0u);
     }
-    EXPECT_EQ(decoder.lastRegionSlot, -1);
-    EXPECT_EQ(decoder.lastClutSlot, -1);
-    EXPECT_EQ(decoder.storeBudget.Used(), 0u);
+    EXPECT_EQ(Internals(decoder).lastRegionSlot, -1);
+    EXPECT_EQ(Internals(decoder).lastClutSlot, -1);
+    EXPECT_EQ(decoder.StoreBytesUsed(), 0u);
     EXPECT_TRUE(decoder.ShownRegions().empty());
-    EXPECT_EQ(decoder.bitmapWidth, 720);
-    EXPECT_EQ(decoder.bitmapHeight, 576);
-    EXPECT_EQ(decoder.windowLeft, 0);
-    EXPECT_EQ(decoder.windowTop, 0);
+    EXPECT_EQ(decoder.BitmapWidth(), 720);
+    EXPECT_EQ(decoder.BitmapHeight(), 576);
+    EXPECT_EQ(decoder.WindowLeft(), 0);
+    EXPECT_EQ(decoder.WindowTop(), 0);
     EXPECT_EQ(OpaqueCount(decoder), 0);
-    EXPECT_TRUE(std::equal(decoder.bitmap.get(), decoder.bitmap.get() + 720 * 576, fresh.bitmap.get()));
+    EXPECT_TRUE(std::equal(decoder.Pixels(), decoder.Pixels() + 720 * 576, fresh.Pixels()));
 }
 
 }  // namespace

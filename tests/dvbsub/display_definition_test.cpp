@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "dvbsub/segment_builder.h"
+#include "dvbsub/decoder_internals.h"
 
 namespace kelvane::test {
 namespace {
@@ -35,21 +36,21 @@ TEST(DisplayDefinition, BitmapSizeAndReplacement) {
     };
     for (const Case& c : cases) {
         SubtitleDecoder decoder;
-        decoder.bitmap[0] = Argb(1, 2, 3, 4);
-        const uint32_t* before = decoder.bitmap.get();
+        decoder.Pixels()[0] = Argb(1, 2, 3, 4);
+        const uint32_t* before = decoder.Pixels();
         Bytes body{0x00};
         Put16(body, c.width - 1u);
         Put16(body, c.height - 1u);
         Decode(decoder, PesData({Segment(0x14, body)}));
         std::string what = std::to_string(c.width) + "x" + std::to_string(c.height);
-        EXPECT_EQ(decoder.bitmapWidth, c.bitmapWidth) << what;
-        EXPECT_EQ(decoder.bitmapHeight, c.bitmapHeight) << what;
-        EXPECT_EQ(decoder.bitmap.get() == before, c.sameBuffer) << what;
+        EXPECT_EQ(decoder.BitmapWidth(), c.bitmapWidth) << what;
+        EXPECT_EQ(decoder.BitmapHeight(), c.bitmapHeight) << what;
+        EXPECT_EQ(decoder.Pixels() == before, c.sameBuffer) << what;
         if (c.pixelsKept) {
-            EXPECT_EQ(decoder.bitmap[0], Argb(1, 2, 3, 4)) << what;
+            EXPECT_EQ(decoder.Pixels()[0], Argb(1, 2, 3, 4)) << what;
         } else {
             EXPECT_EQ(OpaqueCount(decoder), 0) << what;
-            EXPECT_EQ(decoder.bitmap[0], 0u) << what;
+            EXPECT_EQ(decoder.Pixels()[0], 0u) << what;
         }
     }
 }
@@ -66,14 +67,14 @@ TEST(DisplayDefinition, TruncatedFieldsSkipTheSegment) {
         Bytes data{0x20, 0x00, 0x0F, 0x14, 0x00, 0x01, 0x00, static_cast<uint8_t>(c.body.size())};
         data.insert(data.end(), c.body.begin(), c.body.end());
         Decode(decoder, data);
-        EXPECT_EQ(decoder.bitmapWidth, 720);
-        EXPECT_EQ(decoder.windowLeft, 0);
+        EXPECT_EQ(decoder.BitmapWidth(), 720);
+        EXPECT_EQ(decoder.WindowLeft(), 0);
     }
 }
 
 TEST(DisplayDefinition, WindowOffsetsWhatThePageDraws) {
     SubtitleDecoder decoder;
-    ClutRecord& clut = decoder.clutSlots[0];
+    ClutRecord& clut = Internals(decoder).clutSlots[0];
     clut.inUse = 1;
     clut.clutId = 5;
     clut.entryCount = 256;
@@ -89,10 +90,10 @@ TEST(DisplayDefinition, WindowOffsetsWhatThePageDraws) {
            PesData({Segment(0x14, WindowedBody(1920, 1080, 960, 1679, 540, 1079)),
                     PageCompositionSegment({{1, 10, 20}}), RegionCompositionSegment(region),
                     ObjectDataSegment(7, Bits("00010010 00000001 00000000 00000000 11110000")), EndOfDisplaySet()}));
-    EXPECT_EQ(decoder.bitmapWidth, 1920);
-    EXPECT_EQ(decoder.bitmapHeight, 1080);
-    EXPECT_EQ(decoder.windowLeft, 960);
-    EXPECT_EQ(decoder.windowTop, 540);
+    EXPECT_EQ(decoder.BitmapWidth(), 1920);
+    EXPECT_EQ(decoder.BitmapHeight(), 1080);
+    EXPECT_EQ(decoder.WindowLeft(), 960);
+    EXPECT_EQ(decoder.WindowTop(), 540);
     EXPECT_EQ(Pixel(decoder, 970, 560), Argb(9, 9, 9, 255));
     EXPECT_EQ(Pixel(decoder, 971, 560), Argb(1, 1, 1, 255));
     EXPECT_EQ(Pixel(decoder, 971, 561), Argb(1, 1, 1, 255));
@@ -105,8 +106,8 @@ TEST(DisplayDefinition, WindowOffsetsWhatThePageDraws) {
     // A later definition without a window drops the offset: the same region
     // is shown at its page address.
     Decode(decoder, PesData({Segment(0x14, DisplayDefinitionBody(1920, 1080))}));
-    EXPECT_EQ(decoder.windowLeft, 0);
-    EXPECT_EQ(decoder.windowTop, 0);
+    EXPECT_EQ(decoder.WindowLeft(), 0);
+    EXPECT_EQ(decoder.WindowTop(), 0);
     EXPECT_EQ(Pixel(decoder, 11, 21), Argb(1, 1, 1, 255));
     EXPECT_EQ(OpaqueCount(decoder), 8);
 

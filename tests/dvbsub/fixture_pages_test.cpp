@@ -64,9 +64,9 @@ const Stream kStreams[] = {
 
 uint64_t BitmapHash(const SubtitleDecoder& decoder) {
     uint64_t hash = 0xcbf29ce484222325ull;
-    for (int64_t i = 0; i < int64_t{decoder.bitmapWidth} * decoder.bitmapHeight; ++i) {
+    for (int64_t i = 0; i < int64_t{decoder.BitmapWidth()} * decoder.BitmapHeight(); ++i) {
         for (int b = 0; b < 4; ++b) {
-            hash ^= (decoder.bitmap[i] >> (8 * b)) & 0xFF;
+            hash ^= (decoder.Pixels()[i] >> (8 * b)) & 0xFF;
             hash *= 0x100000001b3ull;
         }
     }
@@ -74,9 +74,9 @@ uint64_t BitmapHash(const SubtitleDecoder& decoder) {
 }
 
 Box OpaqueBox(const SubtitleDecoder& decoder) {
-    Box box{decoder.bitmapWidth, decoder.bitmapHeight, -1, -1};
-    for (int y = 0; y < decoder.bitmapHeight; ++y) {
-        for (int x = 0; x < decoder.bitmapWidth; ++x) {
+    Box box{decoder.BitmapWidth(), decoder.BitmapHeight(), -1, -1};
+    for (int y = 0; y < decoder.BitmapHeight(); ++y) {
+        for (int x = 0; x < decoder.BitmapWidth(); ++x) {
             if ((Pixel(decoder, x, y) >> 24) == 0) continue;
             box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
         }
@@ -86,8 +86,8 @@ Box OpaqueBox(const SubtitleDecoder& decoder) {
 
 std::map<uint32_t, int64_t> Colours(const SubtitleDecoder& decoder) {
     std::map<uint32_t, int64_t> colours;
-    for (int64_t i = 0; i < int64_t{decoder.bitmapWidth} * decoder.bitmapHeight; ++i) {
-        if ((decoder.bitmap[i] >> 24) != 0) ++colours[decoder.bitmap[i]];
+    for (int64_t i = 0; i < int64_t{decoder.BitmapWidth()} * decoder.BitmapHeight(); ++i) {
+        if ((decoder.Pixels()[i] >> 24) != 0) ++colours[decoder.Pixels()[i]];
     }
     return colours;
 }
@@ -109,14 +109,14 @@ TEST(FixturePages, SubtitleStreamsDecodeToTheirPages) {
                                                         s.compositionPageId, s.ancillaryPageId, &timeOut);
             EXPECT_EQ(result, DecodeResult::EndOfDisplaySet) << name << " PES " << i;
             EXPECT_EQ(timeOut, 30) << name << " PES " << i;
-            EXPECT_EQ(decoder.bitmapWidth, 720);
-            EXPECT_EQ(decoder.bitmapHeight, 576);
+            EXPECT_EQ(decoder.BitmapWidth(), 720);
+            EXPECT_EQ(decoder.BitmapHeight(), 576);
             if (page == s.pages.end() || page->pes != static_cast<int>(i)) {
-                EXPECT_EQ(decoder.pageCleared, 1) << name << " PES " << i;
+                EXPECT_EQ(decoder.PageCleared(), 1) << name << " PES " << i;
                 EXPECT_EQ(OpaqueCount(decoder), 0) << name << " PES " << i;
                 continue;
             }
-            EXPECT_EQ(decoder.pageCleared, 0) << name << " PES " << i;
+            EXPECT_EQ(decoder.PageCleared(), 0) << name << " PES " << i;
             EXPECT_EQ(OpaqueCount(decoder), page->opaque) << name << " PES " << i;
             EXPECT_EQ(OpaqueBox(decoder), page->box) << name << " PES " << i;
             std::map<uint32_t, int64_t> colours = Colours(decoder);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dvbsub/object_scene.h"
+#include "dvbsub/decoder_internals.h"
 
 namespace kelvane::test {
 namespace {
@@ -46,7 +47,7 @@ TEST(ObjectData, LinesAtAndPastTheRegionAndPageEdges) {
     };
     for (const Case& c : cases) {
         SubtitleDecoder decoder;
-        ClutRecord& clut = decoder.clutSlots[0];
+        ClutRecord& clut = Internals(decoder).clutSlots[0];
         clut = ClutRecord{1, 5, 256, {}};
         clut.entries[1] = Argb(9, 9, 9, 255);
         RegionSpec region;
@@ -56,7 +57,7 @@ TEST(ObjectData, LinesAtAndPastTheRegionAndPageEdges) {
         Decode(decoder, PesData({PageCompositionSegment({{1, c.x, c.y}}), RegionCompositionSegment(region),
                                  ObjectDataSegment(kObject, Line8(1, c.run)), EndOfDisplaySet()}));
         EXPECT_EQ(OpaqueCount(decoder), c.opaque) << c.name;
-        EXPECT_EQ(decoder.pageCleared, c.opaque == 0 ? 1 : 0) << c.name;
+        EXPECT_EQ(decoder.PageCleared(), c.opaque == 0 ? 1 : 0) << c.name;
     }
 }
 
@@ -99,8 +100,8 @@ TEST(ObjectData, Greyscale) {
     };
     for (const Case& c : cases) {
         ObjectScene scene;
-        scene.decoder.greyscaleOutput = 1;
-        scene.decoder.clutSlots[0].entries[1] = c.colour;
+        scene.decoder.SetGreyscale(1 != 0);
+        Internals(scene.decoder).clutSlots[0].entries[1] = c.colour;
         scene.Draw(Line8(1, 1));
         EXPECT_EQ(Pixel(scene.decoder, kRegionX, kRegionY), c.grey) << std::hex << c.colour;
     }
@@ -108,7 +109,7 @@ TEST(ObjectData, Greyscale) {
 
 TEST(ObjectData, GreyscaleTurnsRegionFillsGreyToo) {
     SubtitleDecoder decoder;
-    decoder.greyscaleOutput = 1;
+    decoder.SetGreyscale(1 != 0);
     Decode(decoder, PesData({ClutDefinitionSegment(5, {{1, 0x20, 82, 240, 90, 0}})}));
     RegionSpec region;
     region.fill = true;
@@ -126,9 +127,9 @@ TEST(ObjectData, ClutByDefinitionOrRegionDepth) {
         uint32_t pixel;  // of 8-bit code 0x9F
     } cases[] = {
         {256, 1, 0xFF00009Fu},  // a defined CLUT wins over the depth
-        {std::nullopt, 1, reference.defaultClut4.entries[3]},
-        {std::nullopt, 2, reference.defaultClut16.entries[9]},
-        {std::nullopt, 3, reference.defaultClut256.entries[0x9F]},
+        {std::nullopt, 1, Internals(reference).defaultClut4.entries[3]},
+        {std::nullopt, 2, Internals(reference).defaultClut16.entries[9]},
+        {std::nullopt, 3, Internals(reference).defaultClut256.entries[0x9F]},
         {std::nullopt, 0, 0},
         {std::nullopt, 4, 0},
     };
@@ -136,7 +137,7 @@ TEST(ObjectData, ClutByDefinitionOrRegionDepth) {
         ObjectScene scene(c.clutEntries, c.depth);
         scene.Draw(Bits("00010010 10011111 00000000 00000000 11110000"));
         EXPECT_EQ(Pixel(scene.decoder, kRegionX, kRegionY), c.pixel) << int{c.depth};
-        EXPECT_EQ(scene.decoder.pageCleared, c.pixel == 0 ? 1 : 0) << int{c.depth};
+        EXPECT_EQ(scene.decoder.PageCleared(), c.pixel == 0 ? 1 : 0) << int{c.depth};
     }
 }
 
@@ -156,7 +157,7 @@ TEST(ObjectData, ObjectsThatAreNotPlacedAreIgnored) {
         Decode(scene.decoder, PesData({PageCompositionSegment({{c.pageRegion, kRegionX, kRegionY}})}));
         Decode(scene.decoder, PesData({Segment(0x13, ObjectDataBody(c.objectId, Line8(1, 5), {}, c.codingMethod)),
                                        EndOfDisplaySet()}));
-        EXPECT_EQ(scene.decoder.pageCleared, 1) << c.name;
+        EXPECT_EQ(scene.decoder.PageCleared(), 1) << c.name;
         EXPECT_EQ(OpaqueCount(scene.decoder), 0) << c.name;
     }
 }
@@ -220,7 +221,7 @@ TEST(ObjectData, StringRunningPastItsSubBlockIsReadToItsEnd) {
            PesData({RawObjectSegment(3, static_cast<uint16_t>(line.size()), Concat({line, line})), EndOfDisplaySet()}));
     EXPECT_EQ(scene.Row(kRegionY, kRegionX, 3), std::vector<uint32_t>(3, 0u));
     EXPECT_EQ(Pixel(scene.decoder, kRegionX, kRegionY + 1), 0u);  // bottom block starts mid-line
-    EXPECT_EQ(scene.decoder.pageCleared, 1);                      // nothing shows
+    EXPECT_EQ(scene.decoder.PageCleared(), 1);                    // nothing shows
 }
 
 TEST(ObjectData, NoBitIsReadPastTheSegment) {
@@ -265,14 +266,14 @@ TEST(ObjectData, BytesAfterTheSegmentAreNeverPixelData) {
     Bytes data = Concat({{0x20, 0x00}, object, other, EndOfDisplaySet(), {0xFF}});
     EXPECT_EQ(Decode(scene.decoder, data), DecodeResult::EndOfDisplaySet);
     EXPECT_EQ(OpaqueCount(scene.decoder), 0);
-    EXPECT_EQ(scene.decoder.pageCleared, 1);
+    EXPECT_EQ(scene.decoder.PageCleared(), 1);
 }
 
 TEST(ObjectData, ObjectDataCutBeforeItsFixedFieldsIsSkipped) {
     ObjectScene scene;
     Bytes data{0x20, 0x00, 0x0F, 0x13, 0x00, 0x01, 0x00, 0x06, 0x00, kObject, 0x10, 0x00, 0x05, 0x00};
     EXPECT_EQ(Decode(scene.decoder, data), DecodeResult::NoEndOfDisplaySet);
-    EXPECT_EQ(scene.decoder.pageCleared, 1);
+    EXPECT_EQ(scene.decoder.PageCleared(), 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "dvbsub/segment_builder.h"
+#include "dvbsub/decoder_internals.h"
 
 namespace kelvane::test {
 
@@ -25,12 +26,12 @@ struct ObjectScene {
                          std::vector<ObjectEntry> objects = {{kObject, 0, 0}},
                          std::optional<uint8_t> background = std::nullopt) {
         if (clutEntries) {
-            ClutRecord& clut = decoder.clutSlots[0];
+            ClutRecord& clut = Internals(decoder).clutSlots[0];
             clut.inUse = 1;
             clut.clutId = 5;
             clut.entryCount = *clutEntries;
             for (uint32_t i = 1; i < 256; ++i) clut.entries[i] = 0xFF000000u | i;
-            decoder.lastClutSlot = 0;
+            Internals(decoder).lastClutSlot = 0;
         }
         RegionSpec region;
         region.width = kRegionWidth;
@@ -47,7 +48,7 @@ struct ObjectScene {
 
     // The codes of row y of the region's store, from column 0 on.
     std::vector<uint8_t> StoreRow(int y, int count) const {
-        const uint8_t* codes = decoder.regionStores[0].Row(y);
+        const uint8_t* codes = decoder.RegionStores()[0].Row(y);
         return std::vector<uint8_t>(codes, codes + count);
     }
 

@@ -7,18 +7,19 @@
 #include <gtest/gtest.h>
 
 #include "dvbsub/segment_builder.h"
+#include "dvbsub/decoder_internals.h"
 
 namespace kelvane::test {
 namespace {
 
 // A defined CLUT 5 whose entries are opaque.
 void DefineOpaqueClut(SubtitleDecoder& decoder) {
-    ClutRecord& clut = decoder.clutSlots[0];
+    ClutRecord& clut = Internals(decoder).clutSlots[0];
     clut.inUse = 1;
     clut.clutId = 5;
     clut.entryCount = 256;
     for (uint32_t i = 0; i < 256; ++i) clut.entries[i] = 0xFF000000u | i;
-    decoder.lastClutSlot = 0;
+    Internals(decoder).lastClutSlot = 0;
 }
 
 TEST(PixelWork, ShortDisplaySetsOfWholeRegionsAreDrawnInFull) {
@@ -49,9 +50,9 @@ TEST(PixelWork, ShortDisplaySetsOfWholeRegionsAreDrawnInFull) {
         ASSERT_LT(data.size(), 64u);
         EXPECT_EQ(Decode(decoder, data), DecodeResult::EndOfDisplaySet);
         EXPECT_EQ(OpaqueCount(decoder), c.opaque);
-        EXPECT_LE(decoder.pixelWork.Taken(),
+        EXPECT_LE(decoder.PixelWorkTaken(),
                   kPixelWorkPerByte * kPixelWorkMinimumBytes +
-                      std::min(int64_t{decoder.bitmapWidth} * decoder.bitmapHeight, kPagePixelWork));
+                      std::min(int64_t{decoder.BitmapWidth()} * decoder.BitmapHeight(), kPagePixelWork));
     }
 }
 
@@ -64,13 +65,13 @@ TEST(PixelWork, AFillBeyondTheBoundIsSkipped) {
     region.width = 4096;
     region.height = 4096;
     Decode(decoder, PesData({PageCompositionSegment({{1, 0, 0}}), RegionCompositionSegment(region)}));
-    EXPECT_EQ(decoder.regionSlots[0].inUse, 0);
+    EXPECT_EQ(Internals(decoder).regionSlots[0].inUse, 0);
     EXPECT_EQ(OpaqueCount(decoder), 0);
     // The same from a packet long enough for its work.
     Bytes data = PesData({PageCompositionSegment({{1, 0, 0}}), RegionCompositionSegment(region)});
     data.resize(4200, 0xFF);
     Decode(decoder, data);
-    EXPECT_EQ(decoder.regionSlots[0].inUse, 1);
+    EXPECT_EQ(Internals(decoder).regionSlots[0].inUse, 1);
     EXPECT_EQ(OpaqueCount(decoder), 720 * 576);
 }
 
@@ -99,7 +100,7 @@ TEST(PixelWork, AShortClutPacketRecoloursAWholeHdPage) {
         const uint32_t colour = Pixel(decoder, 0, 0);
         EXPECT_NE(colour, before);
         int64_t recoloured = 0;
-        for (int64_t i = 0; i < int64_t{1920} * 1080; ++i) recoloured += decoder.bitmap[i] == colour;
+        for (int64_t i = 0; i < int64_t{1920} * 1080; ++i) recoloured += decoder.Pixels()[i] == colour;
         EXPECT_EQ(recoloured, 1920 * 1080);
     }
 }
@@ -121,7 +122,7 @@ TEST(PixelWork, APageBeyondHdIsDrawnAsFarAsTheBytesPay) {
     ASSERT_LT(data.size(), 64u);
     Decode(decoder, data);
     EXPECT_LT(OpaqueCount(decoder), 4096 * 400);
-    EXPECT_LE(decoder.pixelWork.Taken(), kPixelWorkPerByte * kPixelWorkMinimumBytes + kPagePixelWork);
+    EXPECT_LE(decoder.PixelWorkTaken(), kPixelWorkPerByte * kPixelWorkMinimumBytes + kPagePixelWork);
     // Recoloured by a packet long enough, the whole band is drawn.
     Bytes recolour = PesData({ClutDefinitionSegment(5, {{0x40, 0x20, 120, 128, 128, 0}}), EndOfDisplaySet()});
     recolour.resize(500, 0xFF);
@@ -168,8 +169,8 @@ TEST(PixelWork, RecolouringALargePageInEveryPacketIsBounded) {
                  kPagePixelWork;
     }
     EXPECT_LT(bytes, 206 * 1024);
-    EXPECT_LE(decoder.pixelWork.Taken(), bound);
-    EXPECT_LT(decoder.pixelWork.Taken(), int64_t{kPackets} * 4096 * 4096 / 2);
+    EXPECT_LE(decoder.PixelWorkTaken(), bound);
+    EXPECT_LT(decoder.PixelWorkTaken(), int64_t{kPackets} * 4096 * 4096 / 2);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "dvbsub/segment_builder.h"
+#include "dvbsub/decoder_internals.h"
 
 namespace kelvane::test {
 namespace {
@@ -151,7 +152,7 @@ TEST(Presentation, PagesShowWhatAViewerSees) {
             SCOPED_TRACE(std::string(pattern.name) + ", display set " + std::to_string(i));
             EXPECT_EQ(Decode(decoder, step.pes), DecodeResult::EndOfDisplaySet);
             EXPECT_EQ(OpaqueCount(decoder), step.opaque);
-            EXPECT_EQ(decoder.pageCleared, step.opaque == 0 ? 1 : 0);
+            EXPECT_EQ(decoder.PageCleared(), step.opaque == 0 ? 1 : 0);
             for (const Probe& probe : step.probes) {
                 EXPECT_EQ(Pixel(decoder, probe.x, probe.y), probe.pixel) << probe.x << "," << probe.y;
             }
@@ -169,29 +170,29 @@ TEST(Presentation, PagesShowWhatAViewerSees) {
 // The page as composed afresh from the decoder's state: transparent, then
 // every listed region's store in page order, through its CLUT.
 std::vector<uint32_t> ComposedAfresh(const SubtitleDecoder& decoder) {
-    std::vector<uint32_t> page(static_cast<size_t>(decoder.bitmapWidth) * decoder.bitmapHeight, 0u);
-    for (int j = 0; j < decoder.page.regionCount; ++j) {
-        const PageRegion& entry = decoder.page.regions[j];
+    std::vector<uint32_t> page(static_cast<size_t>(decoder.BitmapWidth()) * decoder.BitmapHeight(), 0u);
+    for (int j = 0; j < decoder.Page().regionCount; ++j) {
+        const PageRegion& entry = decoder.Page().regions[j];
         int slot = 0;
-        while (slot < kRegionSlotCount &&
-               !(decoder.regionSlots[slot].inUse && decoder.regionSlots[slot].regionId == entry.regionId))
+        while (slot < kRegionSlotCount && !(Internals(decoder).regionSlots[slot].inUse &&
+                                            Internals(decoder).regionSlots[slot].regionId == entry.regionId))
             ++slot;
         if (slot == kRegionSlotCount) continue;
-        const RegionRecord& region = decoder.regionSlots[slot];
-        const ClutRecord* clut = &decoder.defaultClut256;
-        for (const ClutRecord& c : decoder.clutSlots) {
+        const RegionRecord& region = Internals(decoder).regionSlots[slot];
+        const ClutRecord* clut = &Internals(decoder).defaultClut256;
+        for (const ClutRecord& c : Internals(decoder).clutSlots) {
             if (c.inUse && c.clutId == region.clutId) {
                 clut = &c;
                 break;
             }
         }
-        const RegionStore& store = decoder.regionStores[slot];
+        const RegionStore& store = decoder.RegionStores()[slot];
         for (int y = 0; y < store.Height(); ++y) {
             for (int x = 0; x < store.Width(); ++x) {
-                const int px = decoder.windowLeft + entry.horizontalAddress + x;
-                const int py = decoder.windowTop + entry.verticalAddress + y;
-                if (px >= decoder.bitmapWidth || py >= decoder.bitmapHeight) continue;
-                page[static_cast<size_t>(py) * decoder.bitmapWidth + px] =
+                const int px = decoder.WindowLeft() + entry.horizontalAddress + x;
+                const int py = decoder.WindowTop() + entry.verticalAddress + y;
+                if (px >= decoder.BitmapWidth() || py >= decoder.BitmapHeight()) continue;
+                page[static_cast<size_t>(py) * decoder.BitmapWidth() + px] =
                     SubtitleDecoder::LookUpColour(*clut, store.Row(y)[x], 8);
             }
         }
@@ -245,10 +246,10 @@ TEST(Presentation, ComposingWhatChangedGivesThePageAfresh) {
     for (size_t i = 0; i < sets.size(); ++i) {
         Decode(decoder, sets[i]);
         const std::vector<uint32_t> expected = ComposedAfresh(decoder);
-        const std::vector<uint32_t> shown(decoder.bitmap.get(), decoder.bitmap.get() + expected.size());
+        const std::vector<uint32_t> shown(decoder.Pixels(), decoder.Pixels() + expected.size());
         EXPECT_TRUE(shown == expected) << "display set " << i;
         const bool visible = std::any_of(expected.begin(), expected.end(), [](uint32_t p) { return (p >> 24) != 0; });
-        EXPECT_EQ(decoder.pageCleared, visible ? 0 : 1) << "display set " << i;
+        EXPECT_EQ(decoder.PageCleared(), visible ? 0 : 1) << "display set " << i;
     }
 }
 
@@ -264,9 +265,9 @@ std::vector<Shown> Pass(SubtitleDecoder& decoder, const std::vector<Pattern>& pa
     for (const Pattern& pattern : patterns) {
         for (const Step& step : pattern.steps) {
             Decode(decoder, step.pes);
-            const size_t size = static_cast<size_t>(decoder.bitmapWidth) * decoder.bitmapHeight;
-            pages.push_back({std::vector<uint32_t>(decoder.bitmap.get(), decoder.bitmap.get() + size),
-                             decoder.bitmapWidth, decoder.bitmapHeight, decoder.pageCleared});
+            const size_t size = static_cast<size_t>(decoder.BitmapWidth()) * decoder.BitmapHeight();
+            pages.push_back({std::vector<uint32_t>(decoder.Pixels(), decoder.Pixels() + size), decoder.BitmapWidth(),
+                             decoder.BitmapHeight(), decoder.PageCleared()});
         }
     }
     return pages;
@@ -278,7 +279,7 @@ TEST(Presentation, ResetRepeatsTheFirstPass) {
     const std::vector<Pattern> patterns = Patterns();
     for (uint8_t greyscale : {0, 1}) {
         SubtitleDecoder decoder;
-        decoder.greyscaleOutput = greyscale;
+        decoder.SetGreyscale(greyscale != 0);
         const std::vector<Shown> first = Pass(decoder, patterns);
         decoder.Reset();
         const std::vector<Shown> second = Pass(decoder, patterns);

@@ -4,18 +4,19 @@
 #include <span>
 
 #include "dvbsub/segment_builder.h"
+#include "dvbsub/decoder_internals.h"
 
 namespace kelvane::test {
 namespace {
 
 // A defined CLUT 5 whose entry i is the pixel i with alpha 255.
 void DefineIndexClut(SubtitleDecoder& decoder, uint16_t entryCount = 256) {
-    ClutRecord& clut = decoder.clutSlots[0];
+    ClutRecord& clut = Internals(decoder).clutSlots[0];
     clut.inUse = 1;
     clut.clutId = 5;
     clut.entryCount = entryCount;
     for (uint32_t i = 0; i < 256; ++i) clut.entries[i] = 0xFF000000u | i;
-    decoder.lastClutSlot = 0;
+    Internals(decoder).lastClutSlot = 0;
 }
 
 TEST(RegionComposition, StoresTheRegionAndItsObjects) {
@@ -33,8 +34,8 @@ TEST(RegionComposition, StoresTheRegionAndItsObjects) {
     shape.code2 = 0x2;
     shape.objects = {{0x1234, 0xABC, 0x123}, {7, 5, 6, 1}, {8, 9, 10, 2}, {11, 12, 13, 3}};
     Decode(decoder, PesData({RegionCompositionSegment(shape)}));
-    const RegionRecord& r = decoder.regionSlots[0];
-    EXPECT_EQ(decoder.lastRegionSlot, 0);
+    const RegionRecord& r = Internals(decoder).regionSlots[0];
+    EXPECT_EQ(Internals(decoder).lastRegionSlot, 0);
     EXPECT_EQ(r.inUse, 1);
     EXPECT_EQ(r.regionId, 9);
     EXPECT_EQ(r.fillFlag, 1);
@@ -63,8 +64,8 @@ TEST(RegionComposition, KeepsTheFirst50Objects) {
     RegionSpec shape;
     for (uint16_t i = 0; i < 55; ++i) shape.objects.push_back({i, i, i});
     Decode(decoder, PesData({RegionCompositionSegment(shape)}));
-    ASSERT_EQ(decoder.regionSlots[0].objectCount, 50);
-    EXPECT_EQ(decoder.regionSlots[0].objects[49].objectId, 49);
+    ASSERT_EQ(Internals(decoder).regionSlots[0].objectCount, 50);
+    EXPECT_EQ(Internals(decoder).regionSlots[0].objects[49].objectId, 49);
 }
 
 TEST(RegionComposition, ObjectEntryCutByTheDataIsNotTaken) {
@@ -75,7 +76,7 @@ TEST(RegionComposition, ObjectEntryCutByTheDataIsNotTaken) {
     data.pop_back();  // the second entry loses a colour byte, and the
     data[7] -= 1;     // segment_length still reaches into that entry
     Decode(decoder, data);
-    EXPECT_EQ(decoder.regionSlots[0].objectCount, 1);
+    EXPECT_EQ(Internals(decoder).regionSlots[0].objectCount, 1);
 }
 
 TEST(RegionComposition, SlotsRotateForNewIdsAndAreReusedForKnownOnes) {
@@ -85,21 +86,21 @@ TEST(RegionComposition, SlotsRotateForNewIdsAndAreReusedForKnownOnes) {
         shape.regionId = id;
         Decode(decoder, PesData({RegionCompositionSegment(shape)}));
     }
-    EXPECT_EQ(decoder.lastRegionSlot, 15);
+    EXPECT_EQ(Internals(decoder).lastRegionSlot, 15);
     RegionSpec again;
     again.regionId = 5;
     again.width = 11;
     Decode(decoder, PesData({RegionCompositionSegment(again)}));
-    EXPECT_EQ(decoder.lastRegionSlot, 15);
-    EXPECT_EQ(decoder.regionSlots[4].width, 11);
+    EXPECT_EQ(Internals(decoder).lastRegionSlot, 15);
+    EXPECT_EQ(Internals(decoder).regionSlots[4].width, 11);
 
     RegionSpec seventeenth;
     seventeenth.regionId = 17;
     Decode(decoder, PesData({PageCompositionSegment({{1, 0, 0}})}));
     Decode(decoder, PesData({RegionCompositionSegment(seventeenth)}));
-    EXPECT_EQ(decoder.lastRegionSlot, 0);
-    EXPECT_EQ(decoder.regionSlots[0].regionId, 17);
-    for (const RegionRecord& slot : decoder.regionSlots) EXPECT_NE(slot.regionId, 1);
+    EXPECT_EQ(Internals(decoder).lastRegionSlot, 0);
+    EXPECT_EQ(Internals(decoder).regionSlots[0].regionId, 17);
+    for (const RegionRecord& slot : Internals(decoder).regionSlots) EXPECT_NE(slot.regionId, 1);
 }
 
 // The fill writes the background code of the region's depth, whatever its
@@ -138,7 +139,7 @@ TEST(RegionComposition, FillCodeByDepth) {
         EXPECT_EQ(Pixel(decoder, 104, 52), 0u) << what;
         EXPECT_EQ(Pixel(decoder, 103, 53), 0u) << what;
         EXPECT_EQ(Pixel(decoder, 99, 50), 0u) << what;
-        EXPECT_EQ(decoder.pageCleared, c.pixel == 0 ? 1 : 0) << what;
+        EXPECT_EQ(decoder.PageCleared(), c.pixel == 0 ? 1 : 0) << what;
     }
 }
 
@@ -153,8 +154,8 @@ TEST(RegionComposition, NewStoreStartsAsTheBackgroundCode) {
     } cases[] = {
         {false, true, 0xFF00009Au},
         {true, true, 0xFF00009Au},
-        {true, false, reference.defaultClut256.entries[0x9A]},
-        {false, false, reference.defaultClut256.entries[0x9A]},
+        {true, false, Internals(reference).defaultClut256.entries[0x9A]},
+        {false, false, Internals(reference).defaultClut256.entries[0x9A]},
     };
     for (const Case& c : cases) {
         SubtitleDecoder decoder;
@@ -261,19 +262,19 @@ TEST(RegionComposition, StoresStayWithinTheirBudget) {
     };
     compose(1, 4096, 4096);
     compose(2, 4096, 4096);
-    ASSERT_EQ(decoder.storeBudget.Used(), kStoreBytesPerDecoder);
+    ASSERT_EQ(decoder.StoreBytesUsed(), kStoreBytesPerDecoder);
     compose(3, 1, 1);
-    EXPECT_EQ(decoder.lastRegionSlot, 1);
-    EXPECT_EQ(decoder.regionSlots[2].inUse, 0);
+    EXPECT_EQ(Internals(decoder).lastRegionSlot, 1);
+    EXPECT_EQ(Internals(decoder).regionSlots[2].inUse, 0);
     compose(1, 4096, 4097);  // one row more than its memory
-    EXPECT_EQ(decoder.regionSlots[0].height, 4096);
-    EXPECT_EQ(decoder.regionStores[0].Height(), 4096);
+    EXPECT_EQ(Internals(decoder).regionSlots[0].height, 4096);
+    EXPECT_EQ(decoder.RegionStores()[0].Height(), 4096);
     compose(2, 10, 10);  // smaller: the memory is kept for the slot
     compose(3, 1, 1);
-    EXPECT_EQ(decoder.regionSlots[2].inUse, 0);
+    EXPECT_EQ(Internals(decoder).regionSlots[2].inUse, 0);
     compose(65, 0xFFFF, 0xFFFF);
-    EXPECT_EQ(decoder.lastRegionSlot, 1);
-    EXPECT_LE(decoder.storeBudget.Used(), kStoreBytesPerDecoder);
+    EXPECT_EQ(Internals(decoder).lastRegionSlot, 1);
+    EXPECT_LE(decoder.StoreBytesUsed(), kStoreBytesPerDecoder);
 }
 
 TEST(RegionComposition, FixedFieldsPastTheDataSkipTheSegment) {
@@ -282,8 +283,8 @@ TEST(RegionComposition, FixedFieldsPastTheDataSkipTheSegment) {
     data.resize(data.size() - 1);
     data[7] = static_cast<uint8_t>(data.size() - 8);  // segment_length fits the shortened data
     Decode(decoder, data);
-    EXPECT_EQ(decoder.regionSlots[0].inUse, 0);
-    EXPECT_EQ(decoder.lastRegionSlot, -1);
+    EXPECT_EQ(Internals(decoder).regionSlots[0].inUse, 0);
+    EXPECT_EQ(Internals(decoder).lastRegionSlot, -1);
 }
 
 }  // namespace

@@ -181,7 +181,7 @@ inline DecodeResult Decode(SubtitleDecoder& decoder, const Bytes& data, uint8_t*
 }
 
 inline uint32_t Pixel(const SubtitleDecoder& decoder, int x, int y) {
-    return decoder.bitmap[static_cast<size_t>(y) * decoder.bitmapWidth + x];
+    return decoder.Pixels()[static_cast<size_t>(y) * decoder.BitmapWidth() + x];
 }
 
 inline uint32_t Argb(uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
@@ -191,8 +191,8 @@ inline uint32_t Argb(uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha
 // Number of pixels with a non-zero alpha byte.
 inline int64_t OpaqueCount(const SubtitleDecoder& decoder) {
     int64_t count = 0;
-    for (int64_t i = 0; i < int64_t{decoder.bitmapWidth} * decoder.bitmapHeight; ++i)
-        count += (decoder.bitmap[i] >> 24) != 0;
+    for (int64_t i = 0; i < int64_t{decoder.BitmapWidth()} * decoder.BitmapHeight(); ++i)
+        count += (decoder.Pixels()[i] >> 24) != 0;
     return count;
 }
 

@@ -71,9 +71,9 @@ TEST(SegmentWalk, SegmentsOfOtherPagesAreSkipped) {
                           PageCompositionSegment({{2, 0, 0}}, 4), EndOfDisplaySet()});
     EXPECT_EQ(Decode(decoder, data, &timeOut), DecodeResult::EndOfDisplaySet);
     EXPECT_EQ(timeOut, 4);
-    EXPECT_EQ(decoder.bitmapWidth, 720);
-    ASSERT_EQ(decoder.page.regionCount, 1);
-    EXPECT_EQ(decoder.page.regions[0].regionId, 2);
+    EXPECT_EQ(decoder.BitmapWidth(), 720);
+    ASSERT_EQ(decoder.Page().regionCount, 1);
+    EXPECT_EQ(decoder.Page().regions[0].regionId, 2);
 }
 
 TEST(SegmentWalk, NothingAfterTheEndOfDisplaySetIsApplied) {
@@ -83,7 +83,7 @@ TEST(SegmentWalk, NothingAfterTheEndOfDisplaySetIsApplied) {
         {PageCompositionSegment({{1, 0, 0}}, 3), EndOfDisplaySet(), PageCompositionSegment({{2, 0, 0}, {3, 0, 0}}, 8)});
     EXPECT_EQ(Decode(decoder, data, &timeOut), DecodeResult::EndOfDisplaySet);
     EXPECT_EQ(timeOut, 3);
-    EXPECT_EQ(decoder.page.regionCount, 1);
+    EXPECT_EQ(decoder.Page().regionCount, 1);
 }
 
 TEST(SegmentWalk, SegmentsBeforeATruncatedOneStayApplied) {
@@ -95,8 +95,8 @@ TEST(SegmentWalk, SegmentsBeforeATruncatedOneStayApplied) {
     data.insert(data.end(), truncated.begin(), truncated.end());
     EXPECT_EQ(Decode(decoder, data, &timeOut), DecodeResult::NoEndOfDisplaySet);
     EXPECT_EQ(timeOut, 3);
-    ASSERT_EQ(decoder.page.regionCount, 1);
-    EXPECT_EQ(decoder.page.regions[0].regionId, 1);
+    ASSERT_EQ(decoder.Page().regionCount, 1);
+    EXPECT_EQ(decoder.Page().regions[0].regionId, 1);
 }
 
 // Every prefix of a full display set decodes without reading past its end
@@ -118,7 +118,7 @@ TEST(SegmentWalk, EveryTruncationOfADisplaySetIsSafe) {
         bool complete = length >= full.size() - 1;
         bool objectDrawn = length >= full.size() - 7;
         EXPECT_EQ(result == DecodeResult::EndOfDisplaySet, complete) << length;
-        EXPECT_EQ(decoder.pageCleared == 0, objectDrawn) << length;
+        EXPECT_EQ(decoder.PageCleared() == 0, objectDrawn) << length;
     }
 }
 

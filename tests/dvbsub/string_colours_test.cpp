@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "dvbsub/object_scene.h"
+#include "dvbsub/decoder_internals.h"
 
 namespace kelvane::test {
 namespace {
@@ -31,9 +32,9 @@ TEST(StringColours, FollowTheClutAtEachObject) {
                                                                 {0x40, 0x20, 41, 110, 240, 0}})}));
          },
          {white, red, blue}},
-        {"table of 16 entries", [](SubtitleDecoder& decoder) { decoder.clutSlots[0].entryCount = 16; },
+        {"table of 16 entries", [](SubtitleDecoder& decoder) { Internals(decoder).clutSlots[0].entryCount = 16; },
          Runs({{0x7, 1}, {0x3, 1}, {0x4, 1}})},
-        {"table of 4 entries", [](SubtitleDecoder& decoder) { decoder.clutSlots[0].entryCount = 4; },
+        {"table of 4 entries", [](SubtitleDecoder& decoder) { Internals(decoder).clutSlots[0].entryCount = 4; },
          Runs({{0x1, 1}, {0x1, 1}, {0x1, 1}})},
     };
     for (const Case& c : cases) {

@@ -139,7 +139,7 @@ TEST_F(SubtitlePumpTest, DeliversEachDecodedPesThenFailsAtTheEndUntilRewind) {
         SCOPED_TRACE(pass);
         Outputs first;
         ASSERT_EQ(Next(first), O::NoEndOfDisplaySet);
-        EXPECT_EQ(first.bitmap, channels[0].decoder->bitmap.get());
+        EXPECT_EQ(first.bitmap, channels[0].decoder->Pixels());
         EXPECT_EQ(first.width, 720);
         EXPECT_EQ(first.height, 576);
         EXPECT_EQ(first.pageCleared, 1u);

@@ -8,9 +8,12 @@
 #include "catalog/program_catalog.h"
 #include "platform/input_file.h"
 #include "support/ts_writer.h"
+#include "dvbsub/decoder_internals.h"
 
 namespace kelvane {
 namespace {
+
+using test::Internals;
 
 StreamEntry Stream(uint16_t pid, std::optional<uint64_t> firstPts = std::nullopt) {
     StreamEntry entry;
@@ -116,7 +119,7 @@ TEST_F(SubtitleRegistrationTest, AnyNonZeroGreyscaleArgumentAsksForGrey) {
         channels.clear();
         ASSERT_EQ(AddSubtitleStream(channels, catalog, 0x103, 0, c.greyscale, budget), S_OK);
         ASSERT_TRUE(channels[0].AllocateBuffers());
-        EXPECT_EQ(channels[0].decoder->greyscaleOutput, c.expected);
+        EXPECT_EQ(channels[0].decoder->Greyscale(), c.expected != 0);
     }
 }
 
@@ -140,8 +143,8 @@ TEST_F(SubtitleRegistrationTest, RewindEmptiesPagesAndRestartsReading) {
             ASSERT_EQ(AddSubtitleStream(channels, catalog, 0x103, 0, 0, budget), S_OK);
             SubtitleChannel& channel = channels[0];
             ASSERT_TRUE(channel.AllocateBuffers());
-            channel.decoder->page.regionCount = 1;
-            channel.decoder->bitmap[5] = 0xFF123456;
+            Internals(*channel.decoder).page.regionCount = 1;
+            channel.decoder->Pixels()[5] = 0xFF123456;
             channel.assembler->synced = true;
             channel.assembler->length = 100;
             channel.assembler->carryWaiting = true;
@@ -156,8 +159,8 @@ TEST_F(SubtitleRegistrationTest, RewindEmptiesPagesAndRestartsReading) {
         file.Read(sink, 400);
     }
     const SubtitleChannel& channel = channels[0];
-    EXPECT_EQ(channel.decoder->page.regionCount, 0);
-    EXPECT_EQ(channel.decoder->bitmap[5] >> 24, 0u);
+    EXPECT_EQ(channel.decoder->Page().regionCount, 0);
+    EXPECT_EQ(channel.decoder->Pixels()[5] >> 24, 0u);
     EXPECT_FALSE(channel.assembler->synced);
     EXPECT_EQ(channel.assembler->length, 0);
     EXPECT_FALSE(channel.assembler->carryWaiting);

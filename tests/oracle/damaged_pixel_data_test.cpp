@@ -88,7 +88,7 @@ TEST(DamagedPixelData, AtLeastWhatLibavcodecShows) {
         const std::optional<LibavPage> page = libav.Decode(c.data);
         int64_t libavVisible = 0;
         if (page) {
-            ASSERT_EQ(page->canvas.width, decoder.bitmapWidth) << c.name;
+            ASSERT_EQ(page->canvas.width, decoder.BitmapWidth()) << c.name;
             for (int32_t y = 0; y < page->canvas.height; ++y) {
                 for (int32_t x = 0; x < page->canvas.width; ++x) {
                     const uint32_t theirs = page->canvas.At(x, y);

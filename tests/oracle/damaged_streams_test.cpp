@@ -107,10 +107,10 @@ Pages LibraryPages(const std::vector<uint8_t>& image, const Stream& s) {
         if (result == DecodeResult::NotSubtitleData || !hasPts) continue;
         Visible& visible = pages[pts];
         visible.clear();
-        if (decoder.pageCleared != 0) continue;
-        for (int32_t y = 0; y < decoder.bitmapHeight; ++y) {
-            const uint32_t* row = decoder.bitmap.get() + static_cast<size_t>(y) * decoder.bitmapWidth;
-            for (int32_t x = 0; x < decoder.bitmapWidth; ++x) {
+        if (decoder.PageCleared() != 0) continue;
+        for (int32_t y = 0; y < decoder.BitmapHeight(); ++y) {
+            const uint32_t* row = decoder.Pixels() + static_cast<size_t>(y) * decoder.BitmapWidth();
+            for (int32_t x = 0; x < decoder.BitmapWidth(); ++x) {
                 if ((row[x] >> 24) != 0) visible.push_back(int64_t{y} << 16 | x);
             }
         }

@@ -36,7 +36,7 @@ TEST(FixtureStreams, EveryDisplaySetShowsWhatLibavcodecShows) {
             std::optional<LibavPage> page = libav.Decode(data);
             ASSERT_TRUE(page.has_value()) << name << " PES " << i;
             EXPECT_TRUE(SamePage(decoder, page->canvas, ColourSource::DefinedClut)) << name << " PES " << i;
-            comparedPagesWithText += decoder.pageCleared == 0;
+            comparedPagesWithText += decoder.PageCleared() == 0;
         }
         EXPECT_GT(comparedPagesWithText, 0) << name;
     }

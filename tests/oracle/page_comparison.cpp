@@ -67,16 +67,16 @@ bool ColoursAgree(uint32_t library, uint32_t libav) {
 
 PageComparison ComparePages(const SubtitleDecoder& decoder, const Canvas& canvas, ColourSource source) {
     PageComparison result;
-    if (decoder.bitmapWidth != canvas.width || decoder.bitmapHeight != canvas.height) {
+    if (decoder.BitmapWidth() != canvas.width || decoder.BitmapHeight() != canvas.height) {
         result.sizeDiffers = true;
-        result.firstDifference = "library " + std::to_string(decoder.bitmapWidth) + " x " +
-                                 std::to_string(decoder.bitmapHeight) + ", libavcodec " + std::to_string(canvas.width) +
-                                 " x " + std::to_string(canvas.height);
+        result.firstDifference = "library " + std::to_string(decoder.BitmapWidth()) + " x " +
+                                 std::to_string(decoder.BitmapHeight()) + ", libavcodec " +
+                                 std::to_string(canvas.width) + " x " + std::to_string(canvas.height);
         return result;
     }
     for (int32_t y = 0; y < canvas.height; ++y) {
         for (int32_t x = 0; x < canvas.width; ++x) {
-            uint32_t library = decoder.bitmap[static_cast<size_t>(y) * decoder.bitmapWidth + x];
+            uint32_t library = decoder.Pixels()[static_cast<size_t>(y) * decoder.BitmapWidth() + x];
             uint32_t libav = canvas.At(x, y);
             bool libraryVisible = (library >> 24) != 0;
             bool libavVisible = (libav >> 24) != 0;

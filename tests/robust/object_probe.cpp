@@ -33,7 +33,7 @@ int64_t PixelsWritten(IKelvane* object) {
     LockGuard guard(inner.lock);
     int64_t pixels = 0;
     for (const SubtitleChannel& channel : inner.subtitleChannels) {
-        if (channel.decoder != nullptr) pixels += channel.decoder->pixelWork.Taken();
+        if (channel.decoder != nullptr) pixels += channel.decoder->PixelWorkTaken();
     }
     return pixels;
 }

@@ -84,10 +84,8 @@ int main(int argc, char** argv) {
     extractCommand
         ->add_option("--time-origin", extract.timeOrigin,
                      "What times count from: timeline (the recording's start, as "
-                     "players and muxers count it; default for sup, bdn, srt and "
-                     "vtt) or "
-                     "program (the program's first time stamp found by the scan; "
-                     "default for png alone)")
+                     "players and muxers count it; the default) or "
+                     "program (the program's first time stamp found by the scan)")
         ->check(CLI::IsMember({"timeline", "program"}));
     extractCommand->add_flag("--teletext", extract.teletext, "Also every teletext subtitle page, as SRT and WebVTT");
     extractCommand

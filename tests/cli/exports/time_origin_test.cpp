@@ -1,5 +1,5 @@
-// What the index's times count from: the program's start (png alone), the
-// recording's timeline (with sup or bdn, or asked for), and the delay.
+// What the index's times count from: the recording's timeline whatever the
+// formats, the program's start when asked for, and the delay.
 #include "program/program_runner.h"
 #include "temp_directory.h"
 
@@ -21,9 +21,10 @@ TEST(TimeOrigin, IndexTimesFollowTheOriginAndTheDelay) {
         int64_t shiftMs;  // start_ms - timeline_start_ms
     };
     const Case cases[] = {
-        {"png alone counts from the program", {}, "program", -21},
+        {"png alone counts on the timeline", {}, "timeline", 0},
         {"sup counts on the timeline", {"--format", "sup,png"}, "timeline", 0},
         {"asked for", {"--time-origin", "timeline"}, "timeline", 0},
+        {"program asked for with png", {"--time-origin", "program"}, "program", -21},
         {"program asked for with sup", {"--format", "sup", "--time-origin", "program"}, "program", -21},
         {"a delay moves every time", {"--format", "bdn", "--delay", "250"}, "timeline", 250},
     };

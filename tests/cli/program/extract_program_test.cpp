@@ -102,7 +102,9 @@ TEST(ExtractProgramTest, WritesEveryShownPageAsTheLibraryDecodedIt) {
     };
     for (const char* name : fixtures) {
         TempDirectory dir;
-        ProgramRun run = RunKelvane({"extract", Fixture(name), "-o", dir / "out", "--quiet"});
+        // The library's page times count from the program's start.
+        ProgramRun run =
+            RunKelvane({"extract", Fixture(name), "-o", dir / "out", "--quiet", "--time-origin", "program"});
         ASSERT_EQ(run.exitCode, 0) << name << ": " << run.err;
         EXPECT_EQ(run.out, "") << name;
 

@@ -82,18 +82,12 @@ std::vector<std::string> PageTextsOf(const TextOutput* text, size_t stream, cons
     return texts;
 }
 
-// The origin the options ask for; without one, the recording's timeline when
-// a format that is muxed beside the video is written, else the program's
-// start (the times of earlier versions of this command).
+// The origin the options ask for; without one, the recording's timeline,
+// whatever the formats, so that every output of a run counts alike.
 TimeOrigin ChooseOrigin(const ExtractOptions& options) {
-    if (options.timeOrigin == "timeline") return TimeOrigin::Timeline;
+    if (options.timeOrigin.empty() || options.timeOrigin == "timeline") return TimeOrigin::Timeline;
     if (options.timeOrigin == "program") return TimeOrigin::Program;
-    if (!options.timeOrigin.empty())
-        throw CliError("unknown time origin '" + options.timeOrigin + "' (timeline or program)");
-    for (const std::string& name : options.formats) {
-        if (FindWriterFormat(name).timelineByDefault) return TimeOrigin::Timeline;
-    }
-    return TimeOrigin::Program;
+    throw CliError("unknown time origin '" + options.timeOrigin + "' (timeline or program)");
 }
 
 // Each stream's program start on the recording's timeline, through IKelvane2;

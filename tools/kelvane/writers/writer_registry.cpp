@@ -9,11 +9,11 @@ namespace kelvane::cli {
 
 const std::vector<WriterFormat>& WriterFormats() {
     static const std::vector<WriterFormat> formats = {
-        {"png", "one PNG per page, cropped to what it shows", false, MakePngWriter},
-        {"sup", "one HDMV PGS .sup file per stream, for MKV and MP4 muxers", true, MakeSupWriter},
-        {"bdn", "BDN XML with one PNG per event, for disc authoring tools", true, MakeBdnWriter},
-        {"srt", "the pages' text read by OCR (Tesseract), a SubRip file per stream", true, MakeSrtWriter},
-        {"vtt", "the pages' text read by OCR (Tesseract), a WebVTT file per stream", true, MakeVttWriter},
+        {"png", "one PNG per page, cropped to what it shows", MakePngWriter},
+        {"sup", "one HDMV PGS .sup file per stream, for MKV and MP4 muxers", MakeSupWriter},
+        {"bdn", "BDN XML with one PNG per event, for disc authoring tools", MakeBdnWriter},
+        {"srt", "the pages' text read by OCR (Tesseract), a SubRip file per stream", MakeSrtWriter},
+        {"vtt", "the pages' text read by OCR (Tesseract), a WebVTT file per stream", MakeVttWriter},
     };
     return formats;
 }

@@ -13,9 +13,6 @@ namespace kelvane::cli {
 struct WriterFormat {
     const char* name;         // as given to --format
     const char* description;  // for --help
-    // Times count on the recording's timeline by default (formats that are
-    // muxed beside the video); otherwise from the program's start.
-    bool timelineByDefault;
     std::unique_ptr<PageWriter> (*make)(const WriterContext& context);
 };
 

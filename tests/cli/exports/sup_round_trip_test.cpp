@@ -101,7 +101,10 @@ TEST_P(SupFixtures, EveryPageComesBackWithItsPlaceColoursAndTimes) {
     ASSERT_TRUE(extractor);
     const Catalogue catalogue = ReferenceCatalogue(path);
     const std::vector<SelectedStream> streams = {{c.pid, ""}};
-    WriterContext context{dir.Path().string(), false, {{c.pid, "", ProgramVideo(catalogue, 0)}}};
+    WriterContext context;
+    context.directory = dir.Path().string();
+    context.streams.emplace_back().pid = c.pid;
+    context.streams.back().video = ProgramVideo(catalogue, 0);
     std::vector<std::unique_ptr<PageWriter>> writers = MakeWriters({"sup"}, context);
     std::vector<CapturedPage> pages;
     writers.push_back(std::make_unique<Capture>(pages));

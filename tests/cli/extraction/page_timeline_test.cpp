@@ -36,17 +36,19 @@ TEST(PageTimelineTest, PageEndsAtTheNextDisplaySetOrItsTimeOut) {
     };
     for (const TimelineCase& c : cases) {
         PageTimeline timeline(0x103);
+        std::vector<PageRecord> ended;  // each page as its end is known
         for (const DisplaySet& set : c.sets) {
-            timeline.EndShownPage(set.timeMs);
+            if (timeline.EndShownPage(set.timeMs)) ended.push_back(timeline.Last());
             if (set.shows) timeline.StartPage(set.timeMs, set.pageTimeOut, PixelBox{0, 0, 1, 1});
         }
-        timeline.Finish();
-        ASSERT_EQ(timeline.Pages().size(), c.pages.size()) << c.what;
+        if (timeline.Finish()) ended.push_back(timeline.Last());
+        EXPECT_EQ(timeline.PageCount(), static_cast<int>(c.pages.size())) << c.what;
+        ASSERT_EQ(ended.size(), c.pages.size()) << c.what;
         for (size_t i = 0; i < c.pages.size(); ++i) {
-            EXPECT_EQ(timeline.Pages()[i].startMs, c.pages[i].first) << c.what;
-            EXPECT_EQ(timeline.Pages()[i].endMs, c.pages[i].second) << c.what;
-            EXPECT_EQ(timeline.Pages()[i].number, static_cast<int>(i) + 1) << c.what;
-            EXPECT_EQ(timeline.Pages()[i].pid, 0x103u) << c.what;
+            EXPECT_EQ(ended[i].startMs, c.pages[i].first) << c.what;
+            EXPECT_EQ(ended[i].endMs, c.pages[i].second) << c.what;
+            EXPECT_EQ(ended[i].number, static_cast<int>(i) + 1) << c.what;
+            EXPECT_EQ(ended[i].pid, 0x103u) << c.what;
         }
     }
 }

@@ -54,14 +54,48 @@ ScriptedAnswer WithResult(ScriptedAnswer answer, HRESULT result) {
     return answer;
 }
 
+// Every page of each stream as the writers get it at its end.
+class PageRecorder : public PageWriter {
+public:
+    explicit PageRecorder(std::vector<std::vector<PageRecord>>& pages) : pages_(pages) {}
+    void Started(size_t, PageRecord&, const ShownPage&) override {}
+    void Ended(size_t stream, const PageRecord& record) override {
+        if (pages_.size() <= stream) pages_.resize(stream + 1);
+        pages_[stream].push_back(record);
+    }
+    void Finish() override {}
+
+private:
+    std::vector<std::vector<PageRecord>>& pages_;
+};
+
+struct Extracted {
+    std::vector<PageTimeline> timelines;
+    std::vector<std::vector<PageRecord>> pages;  // per stream
+};
+
+WriterContext Context(const std::string& directory, const std::vector<SelectedStream>& streams) {
+    WriterContext context;
+    context.directory = directory;
+    for (const SelectedStream& stream : streams) {
+        WriterStream& named = context.streams.emplace_back();
+        named.pid = stream.pid;
+        named.language = stream.language;
+    }
+    return context;
+}
+
 class SubtitleExtractionTest : public ::testing::Test {
 protected:
-    std::vector<PageTimeline> Run(const std::vector<SelectedStream>& streams, bool greyscale = false) {
+    Extracted Run(const std::vector<SelectedStream>& streams, bool greyscale = false,
+                  const std::vector<std::string>& formats = {"png"}, int64_t delayMs = 0) {
         ProgressBar progress(stderr, false);
-        WriterContext context{dir.Path().string(), false, {}};
-        for (const SelectedStream& stream : streams) context.streams.push_back({stream.pid, stream.language, {}});
-        const auto writers = MakeWriters({"png"}, context);
-        return ExtractPages(fake, streams, {greyscale, TimeOrigin::Program, 0, {}}, writers, progress);
+        Extracted run;
+        run.pages.resize(streams.size());
+        auto writers = MakeWriters(formats, Context(dir.Path().string(), streams));
+        writers.push_back(std::make_unique<PageRecorder>(run.pages));
+        run.timelines = ExtractPages(fake, streams, {greyscale, TimeOrigin::Program, delayMs, {}}, writers, progress);
+        return run;
     }
 
     FakeExtractor fake;
@@ -81,11 +115,11 @@ TEST_F(SubtitleExtractionTest, WritesEachShownDisplaySetWithItsTimes) {
         Shown(0x103, 1500, 0, 10, 6, 6, 2),
         Shown(0x102, 4000, 5, 0, 0, 16, 8),
     };
-    std::vector<PageTimeline> timelines = Run({{0x102, "eng"}, {0x103, "fra"}}, true);
+    const Extracted run = Run({{0x102, "eng"}, {0x103, "fra"}}, true);
 
     EXPECT_EQ(fake.registeredPids, (std::vector<int32_t>{0x102, 0x103}));
     EXPECT_EQ(fake.greyscaleFlags, (std::vector<int32_t>{1, 1}));
-    ASSERT_EQ(timelines.size(), 2u);
+    ASSERT_EQ(run.timelines.size(), 2u);
     const struct {
         size_t stream;
         size_t page;
@@ -99,10 +133,10 @@ TEST_F(SubtitleExtractionTest, WritesEachShownDisplaySetWithItsTimes) {
         {0, 1, 4000, 9000, 5, {0, 0, 16, 8}, "pid_0x0102_0002.png"},
         {1, 0, 1500, 5500, 4, {10, 6, 6, 2}, "pid_0x0103_0001.png"},
     };
-    EXPECT_EQ(timelines[0].Pages().size(), 2u);
-    EXPECT_EQ(timelines[1].Pages().size(), 1u);
+    EXPECT_EQ(run.pages[0].size(), 2u);
+    EXPECT_EQ(run.pages[1].size(), 1u);
     for (const auto& e : expected) {
-        const PageRecord& page = timelines[e.stream].Pages().at(e.page);
+        const PageRecord& page = run.pages[e.stream].at(e.page);
         EXPECT_EQ(page.startMs, e.start) << e.file;
         EXPECT_EQ(page.endMs, e.end) << e.file;
         EXPECT_EQ(page.pageTimeOut, e.timeOut) << e.file;
@@ -131,8 +165,8 @@ TEST_F(SubtitleExtractionTest, WithoutEndOfDisplaySetANewTimeStampEndsTheSet) {
         WithResult(Cleared(0x102, 2500), KELVANE_NO_END_OF_DISPLAY_SET),
         WithResult(Shown(0x102, 3000, 6, 0, 0, 3, 1), KELVANE_NO_END_OF_DISPLAY_SET),
     };
-    std::vector<PageTimeline> timelines = Run({{0x102, "eng"}});
-    const std::vector<PageRecord>& pages = timelines[0].Pages();
+    const Extracted run = Run({{0x102, "eng"}});
+    const std::vector<PageRecord>& pages = run.pages[0];
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0].startMs, 1000);
     EXPECT_EQ(pages[0].endMs, 2500);
@@ -169,14 +203,14 @@ TEST_F(SubtitleExtractionTest, APacketWithoutMemoryIsCountedAndTheRunGoesOn) {
     // one lost page; another stream's page does not end the loss.
     fake.answers = {Shown(0x102, 100, 9, 0, 0, 2, 2), noMemory, noMemory, Shown(0x103, 300, 9, 1, 1, 2, 2), noMemory,
                     Shown(0x102, 500, 9, 0, 0, 3, 3), noMemory};
-    std::vector<PageTimeline> timelines = Run({{0x102, ""}, {0x103, ""}});
-    ASSERT_EQ(timelines.size(), 2u);
-    EXPECT_EQ(timelines[0].Pages().size(), 2u);
-    EXPECT_EQ(timelines[0].Undecoded(), 4);
-    EXPECT_EQ(timelines[0].LostPages(), 2);
-    EXPECT_EQ(timelines[1].Pages().size(), 1u);
-    EXPECT_EQ(timelines[1].Undecoded(), 0);
-    EXPECT_EQ(timelines[1].LostPages(), 0);
+    const Extracted run = Run({{0x102, ""}, {0x103, ""}});
+    ASSERT_EQ(run.timelines.size(), 2u);
+    EXPECT_EQ(run.pages[0].size(), 2u);
+    EXPECT_EQ(run.timelines[0].Undecoded(), 4);
+    EXPECT_EQ(run.timelines[0].LostPages(), 2);
+    EXPECT_EQ(run.pages[1].size(), 1u);
+    EXPECT_EQ(run.timelines[1].Undecoded(), 0);
+    EXPECT_EQ(run.timelines[1].LostPages(), 0);
 }
 
 // The run names the streams that lost pages at its end and exits 1.
@@ -226,11 +260,11 @@ TEST_F(SubtitleExtractionTest, OpenDisplaySetsKeepLessThanTheirPages) {
         fake.answers.push_back(std::move(open));
     }
     const testing::AllocationPeak peak;
-    std::vector<PageTimeline> timelines = Run(streams);
+    const Extracted run = Run(streams);
     const size_t pageBytes = size_t(kPageWidth) * kPageHeight * 4;
     EXPECT_LT(peak.Bytes(), 4 * pageBytes);
-    ASSERT_EQ(timelines.size(), streams.size());
-    for (const PageTimeline& timeline : timelines) EXPECT_EQ(timeline.Pages().size(), 1u);
+    ASSERT_EQ(run.timelines.size(), streams.size());
+    for (const std::vector<PageRecord>& pages : run.pages) EXPECT_EQ(pages.size(), 1u);
 }
 
 // With a delay that moves pages before 0, times never run back: a page shown
@@ -239,16 +273,12 @@ TEST_F(SubtitleExtractionTest, OpenDisplaySetsKeepLessThanTheirPages) {
 TEST_F(SubtitleExtractionTest, PagesBeforeZeroStartAtZeroOrAreLeftOut) {
     fake.answers = {Shown(0x102, 100, 9, 0, 0, 2, 2), Shown(0x102, 600, 9, 1, 1, 2, 2), Cleared(0x102, 1500),
                     Shown(0x102, 1800, 9, 0, 0, 3, 3)};
-    ProgressBar progress(stderr, false);
-    WriterContext context{dir.Path().string(), false, {{0x102, "", {}}}};
-    const auto writers = MakeWriters({"png", "sup"}, context);
-    std::vector<PageTimeline> timelines =
-        ExtractPages(fake, {{0x102, ""}}, {false, TimeOrigin::Program, -1000, {}}, writers, progress);
-    ASSERT_EQ(timelines.size(), 1u);
-    const std::vector<PageRecord>& pages = timelines[0].Pages();
+    const Extracted run = Run({{0x102, ""}}, false, {"png", "sup"}, -1000);
+    ASSERT_EQ(run.timelines.size(), 1u);
+    const std::vector<PageRecord>& pages = run.pages[0];
     ASSERT_EQ(pages.size(), 2u);
-    EXPECT_EQ(timelines[0].LeftOut(), 1);  // 100 ms to 600 ms, -900 to -400
-    EXPECT_EQ(pages[0].startMs, 0);        // 600 ms to 1500 ms, -400 to 500
+    EXPECT_EQ(run.timelines[0].LeftOut(), 1);  // 100 ms to 600 ms, -900 to -400
+    EXPECT_EQ(pages[0].startMs, 0);            // 600 ms to 1500 ms, -400 to 500
     EXPECT_EQ(pages[0].endMs, 500);
     EXPECT_EQ(pages[0].box.x, 1);
     EXPECT_EQ(pages[0].file, "pid_0x0102_0001.png");
@@ -275,9 +305,9 @@ TEST_F(SubtitleExtractionTest, AShownPageWithoutVisiblePixelsMakesNoImage) {
     ScriptedAnswer invisible = Cleared(0x102, 500);
     invisible.pageCleared = 0;
     fake.answers = {Shown(0x102, 100, 9, 0, 0, 2, 2), invisible};
-    std::vector<PageTimeline> timelines = Run({{0x102, ""}});
-    ASSERT_EQ(timelines[0].Pages().size(), 1u);
-    EXPECT_EQ(timelines[0].Pages()[0].endMs, 500);
+    const Extracted run = Run({{0x102, ""}});
+    ASSERT_EQ(run.pages[0].size(), 1u);
+    EXPECT_EQ(run.pages[0][0].endMs, 500);
 }
 
 }  // namespace

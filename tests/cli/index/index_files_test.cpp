@@ -1,13 +1,18 @@
 #include "images/contact_sheet.h"
 #include "index/subtitle_index.h"
+#include "temp_directory.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 namespace kelvane::cli {
 namespace {
 
-PageTimeline TwoPages() {
+std::vector<PageRecord> TwoPages() {
     PageTimeline timeline(0x1E3);
+    std::vector<PageRecord> pages;
     SetTime first = SetTime::FromMs(1410);
     first.ptsPresent = true;
     first.pts = 126902;
@@ -16,16 +21,50 @@ PageTimeline TwoPages() {
     one.pageWidth = 720;
     one.pageHeight = 576;
     timeline.EndShownPage(3010);
+    pages.push_back(timeline.Last());
     PageRecord& two = timeline.StartPage(3410, 5, PixelBox{90, 470, 540, 60});
     two.file = "pid_0x01E3_0002.png";
     two.pageWidth = 720;
     two.pageHeight = 576;
     timeline.Finish();
-    return timeline;
+    pages.push_back(timeline.Last());
+    return pages;
+}
+
+std::string Csv(const std::vector<PageRecord>& pages, const std::vector<std::string>& texts = {}) {
+    std::string csv = IndexCsvHeader(!texts.empty());
+    for (size_t i = 0; i < pages.size(); ++i) csv += IndexCsvRow(pages[i], texts.empty() ? nullptr : &texts[i]);
+    return csv;
+}
+
+nlohmann::json Json(const std::vector<PageRecord>& pages, const std::string& language, const IndexClock& clock = {},
+                    const std::vector<std::string>& texts = {}) {
+    nlohmann::json index = IndexMembers(0x1E3, language, clock);
+    index["pages"] = nlohmann::json::array();
+    for (size_t i = 0; i < pages.size(); ++i)
+        index["pages"].push_back(IndexPageJson(pages[i], texts.empty() ? nullptr : &texts[i]));
+    return index;
+}
+
+// The contact sheet of the pages, for one stream.
+std::string Sheet(const std::string& title, const std::vector<PageRecord>& pages, const std::string& language) {
+    testing::TempDirectory dir;
+    WriterContext context;
+    context.directory = dir.Path().string();
+    WriterStream& stream = context.streams.emplace_back();
+    stream.pid = 0x1E3;
+    stream.language = language;
+    ContactSheet sheet(context, title);
+    for (const PageRecord& page : pages) sheet.Ended(0, page);
+    sheet.Close();
+    std::ifstream in(dir / "index.html", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 TEST(IndexFilesTest, CsvHasOneLinePerPage) {
-    EXPECT_EQ(IndexCsv(TwoPages()),
+    EXPECT_EQ(Csv(TwoPages()),
               "number,pid,start_ms,end_ms,page_time_out,x,y,width,height,file,pts,"
               "timeline_start_ms,timeline_end_ms,display_width,display_height\n"
               "1,483,1410,3010,5,100,480,520,40,pid_0x01E3_0001.png,126902,1410,3010,720,576\n"
@@ -33,7 +72,7 @@ TEST(IndexFilesTest, CsvHasOneLinePerPage) {
 }
 
 TEST(IndexFilesTest, JsonCarriesTheSameFields) {
-    nlohmann::json index = IndexJson(TwoPages(), "fra", {"timeline", -250});
+    nlohmann::json index = Json(TwoPages(), "fra", {"timeline", -250});
     EXPECT_EQ(index["pid"], 0x1E3);
     EXPECT_EQ(index["language"], "fra");
     EXPECT_EQ(index["time_origin"], "timeline");
@@ -55,24 +94,23 @@ TEST(IndexFilesTest, JsonCarriesTheSameFields) {
                                                  {"display_width", 720},
                                                  {"display_height", 576}}));
     EXPECT_EQ(index["pages"][0]["pts"], 126902);
-    EXPECT_TRUE(IndexJson(PageTimeline(1), "")["language"].is_null());
+    EXPECT_TRUE(Json({}, "")["language"].is_null());
 }
 
 TEST(IndexFilesTest, RecognisedTextIsALastFieldQuotedInCsv) {
     const std::vector<std::string> texts = {"She said: \"Wait\",\nthen left.", ""};
-    std::string csv = IndexCsv(TwoPages(), texts);
+    std::string csv = Csv(TwoPages(), texts);
     EXPECT_NE(csv.find("display_width,display_height,text\n"), std::string::npos);
     EXPECT_NE(csv.find(",720,576,\"She said: \"\"Wait\"\",\nthen left.\"\n2,"), std::string::npos);
     EXPECT_EQ(csv.substr(csv.size() - 12), ",720,576,\"\"\n");
-    nlohmann::json index = IndexJson(TwoPages(), "eng", {}, texts);
+    nlohmann::json index = Json(TwoPages(), "eng", {}, texts);
     EXPECT_EQ(index["pages"][0]["text"], texts[0]);
     EXPECT_EQ(index["pages"][1]["text"], "");
-    EXPECT_FALSE(IndexJson(TwoPages(), "eng")["pages"][0].contains("text"));
+    EXPECT_FALSE(Json(TwoPages(), "eng")["pages"][0].contains("text"));
 }
 
 TEST(IndexFilesTest, ContactSheetShowsEveryImageWithItsTimes) {
-    PageTimeline timeline = TwoPages();
-    std::string html = ContactSheetHtml("<rec>&.ts", {{&timeline, "fr\"a"}});
+    std::string html = Sheet("<rec>&.ts", TwoPages(), "fr\"a");
     EXPECT_NE(html.find("<title>&lt;rec&gt;&amp;.ts</title>"), std::string::npos);
     EXPECT_NE(html.find("PID 0x01E3 [fr&quot;a]: 2 pages"), std::string::npos);
     EXPECT_NE(html.find("<img src=\"pid_0x01E3_0001.png\" width=\"520\" height=\"40\""), std::string::npos);
@@ -88,8 +126,9 @@ TEST(IndexFilesTest, ContactSheetShowsWhereEachImageLies) {
     PageRecord& placed = timeline.StartPage(1410, 5, PixelBox{100, 480, 520, 40});
     placed.pageWidth = 720;
     placed.pageHeight = 576;
+    const PageRecord first = placed;
     timeline.StartPage(3410, 5, PixelBox{90, 470, 540, 60});
-    std::string html = ContactSheetHtml("rec.ts", {{&timeline, ""}});
+    std::string html = Sheet("rec.ts", {first, timeline.Last()}, "");
     EXPECT_NE(html.find("520&times;40 at 100,480 of 720&times;576"), std::string::npos);
     EXPECT_NE(html.find("<div class=\"frame\" style=\"aspect-ratio: 720 / 576\"><div "
                         "class=\"crop\" style=\"left: 13.889%; top: 83.333%; width: 72.222%; "

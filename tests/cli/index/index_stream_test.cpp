@@ -1,6 +1,8 @@
-// The index written page by page is the document the whole index gives.
+// The index written page by page and cue by cue is the document the whole
+// index gives.
 #include "index/index_stream.h"
 #include "index/subtitle_index.h"
+#include "index/teletext_outputs.h"
 #include "temp_directory.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +20,13 @@ std::string FileText(const std::string& path) {
     return text.str();
 }
 
-PageTimeline Pages(uint32_t pid, int count) {
+std::string Dumped(const nlohmann::json& document) {
+    return document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+std::vector<PageRecord> Pages(uint32_t pid, int count) {
     PageTimeline timeline(pid);
+    std::vector<PageRecord> pages;
     for (int i = 0; i < count; ++i) {
         SetTime time = SetTime::FromMs(1000 * i + 10);
         time.ptsPresent = i % 2 == 0;
@@ -29,8 +36,18 @@ PageTimeline Pages(uint32_t pid, int count) {
         page.pageWidth = 720;
         page.pageHeight = 576;
         timeline.EndShownPage(1000 * i + 800);
+        pages.push_back(timeline.Last());
     }
-    return timeline;
+    return pages;
+}
+
+WriterContext OneStream(const std::string& directory, const std::string& language) {
+    WriterContext context;
+    context.directory = directory;
+    WriterStream& stream = context.streams.emplace_back();
+    stream.pid = 0x103;
+    stream.language = language;
+    return context;
 }
 
 TEST(IndexStreamTest, WritesTheDocumentsOfTheWholeIndex) {
@@ -42,35 +59,76 @@ TEST(IndexStreamTest, WritesTheDocumentsOfTheWholeIndex) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.pages) + (c.text ? " with text" : ""));
         testing::TempDirectory dir;
-        const PageTimeline timeline = Pages(0x103, c.pages);
+        const std::vector<PageRecord> pages = Pages(0x103, c.pages);
         std::vector<std::string> texts;
         for (int i = 0; c.text && i < c.pages; ++i)
             texts.push_back("Line \"" + std::to_string(i) + "\"\nsecond\t\xC3\xA9");
         const IndexClock clock{"timeline", -250};
-        WriterContext context{dir.Path().string(), false, {{0x103, c.language, {}}}};
-        IndexStream index(context, {IndexMembers(0x103, c.language, clock)}, c.text);
-        for (const PageRecord& page : timeline.Pages()) index.Ended(0, page);
+        IndexStream index(OneStream(dir.Path().string(), c.language), {IndexMembers(0x103, c.language, clock)}, c.text);
+        for (size_t i = 0; i < pages.size(); ++i) {
+            index.Ended(0, pages[i]);
+            if (c.text) index.TextRead(0, pages[i], texts[i]);
+        }
         index.Finish();
-        index.Close({&timeline}, {texts}, {});
-        const std::string whole =
-            IndexJson(timeline, c.language, clock, texts).dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-        EXPECT_EQ(FileText(dir / "pid_0x0103.json"), whole + "\n");
-        EXPECT_EQ(FileText(dir / "pid_0x0103.csv"), IndexCsv(timeline, texts));
+        index.Close({});
+        nlohmann::json whole = IndexMembers(0x103, c.language, clock);
+        whole["pages"] = nlohmann::json::array();
+        std::string csv = IndexCsvHeader(c.text && !pages.empty());
+        for (size_t i = 0; i < pages.size(); ++i) {
+            whole["pages"].push_back(IndexPageJson(pages[i], c.text ? &texts[i] : nullptr));
+            csv += IndexCsvRow(pages[i], c.text ? &texts[i] : nullptr);
+        }
+        EXPECT_EQ(FileText(dir / "pid_0x0103.json"), Dumped(whole));
+        EXPECT_EQ(FileText(dir / "pid_0x0103.csv"), csv);
     }
 }
 
 // Members known only at the end (after the pages) join the document.
 TEST(IndexStreamTest, MembersGivenAtTheEndJoinTheDocument) {
     testing::TempDirectory dir;
-    const PageTimeline timeline = Pages(0x103, 2);
-    WriterContext context{dir.Path().string(), false, {{0x103, "eng", {}}}};
-    IndexStream index(context, {IndexMembers(0x103, "eng", {})}, false);
-    for (const PageRecord& page : timeline.Pages()) index.Ended(0, page);
+    const std::vector<PageRecord> pages = Pages(0x103, 2);
+    IndexStream index(OneStream(dir.Path().string(), "eng"), {IndexMembers(0x103, "eng", {})}, false);
+    for (const PageRecord& page : pages) index.Ended(0, page);
     const nlohmann::json later = {{"reception", {{"lost", 2}, {"damaged", 1}}}};
-    index.Close({&timeline}, {{}}, {later});
-    nlohmann::json expected = IndexJson(timeline, "eng");
+    index.Close({later});
+    nlohmann::json expected = IndexMembers(0x103, "eng", {});
+    for (const PageRecord& page : pages) expected["pages"].push_back(IndexPageJson(page, nullptr));
     expected["reception"] = later["reception"];
     EXPECT_EQ(FileText(dir / "pid_0x0103.json"), expected.dump(2) + "\n");
+}
+
+// A teletext page's cues go to the same writer, in their own files beside
+// the streams'.
+TEST(IndexStreamTest, TeletextPagesHaveTheirCuesIndexed) {
+    for (int count : {0, 2}) {
+        SCOPED_TRACE(count);
+        testing::TempDirectory dir;
+        WriterContext context = OneStream(dir.Path().string(), "eng");
+        WriterStream& page = context.teletextPages.emplace_back();
+        page.pid = 0x101;
+        page.language = "fra";
+        page.teletext = true;
+        page.teletextPage = {1, 0x88};
+        IndexStream index(context, {IndexMembers(0x103, "eng", {})}, false);
+        nlohmann::json whole = TeletextIndexMembers(page);
+        whole["cues"] = nlohmann::json::array();
+        std::string csv = TeletextCsvHeader();
+        for (int i = 0; i < count; ++i) {
+            TeletextCue cue;
+            cue.number = i + 1;
+            cue.cue.startMs = 1000 * i;
+            cue.cue.endMs = 1000 * i + 700;
+            cue.cue.lines = {{"Bonsoir \"" + std::to_string(i) + "\"", "yellow"}, {"et bienvenue", ""}};
+            cue.rows = {21, 23};
+            index.CueEnded(0, cue);
+            whole["cues"].push_back(TeletextCueJson(cue));
+            csv += TeletextCsvRow(cue);
+        }
+        index.Close({});
+        EXPECT_EQ(FileText(dir / "pid_0x0101_page_188.json"), Dumped(whole));
+        EXPECT_EQ(FileText(dir / "pid_0x0101_page_188.csv"), csv);
+        EXPECT_NE(FileText(dir / "pid_0x0103.json").find("\"pages\": []"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -31,20 +31,31 @@ bool Continues(const TextCue& before, const std::string& beforeText, const TextC
 
 }  // namespace
 
+void LiveCueJoiner::Add(const TextCue& page, const std::function<void(const TextCue&)>& ended) {
+    std::string text = FlatText(page);
+    if (cue_ && Continues(*cue_, lastText_, page, text, mode_)) {
+        const int64_t start = cue_->startMs;
+        *cue_ = page;
+        cue_->startMs = start;
+    } else {
+        if (cue_) ended(*cue_);
+        cue_ = page;
+    }
+    lastText_ = std::move(text);
+}
+
+void LiveCueJoiner::Finish(const std::function<void(const TextCue&)>& ended) {
+    if (cue_) ended(*cue_);
+    cue_.reset();
+    lastText_.clear();
+}
+
 std::vector<TextCue> JoinLiveSteps(const std::vector<TextCue>& pages, LiveCues mode) {
     std::vector<TextCue> cues;
-    std::string lastText;
-    for (const TextCue& page : pages) {
-        std::string text = FlatText(page);
-        if (!cues.empty() && Continues(cues.back(), lastText, page, text, mode)) {
-            int64_t start = cues.back().startMs;
-            cues.back() = page;
-            cues.back().startMs = start;
-        } else {
-            cues.push_back(page);
-        }
-        lastText = text;
-    }
+    LiveCueJoiner joiner(mode);
+    const auto keep = [&cues](const TextCue& cue) { cues.push_back(cue); };
+    for (const TextCue& page : pages) joiner.Add(page, keep);
+    joiner.Finish(keep);
     return cues;
 }
 

@@ -33,40 +33,38 @@ std::string TeletextCueColour(int colour) {
 }
 
 void TeletextCues::EndCue(int64_t endMs) {
-    TextCue& cue = cues_.back();
+    TextCue& cue = shownCue_.cue;
     cue.endMs = std::max(endMs, cue.startMs);
     if (cue.endMs <= 0) {
         // Shown only before 0: left out.
-        cues_.pop_back();
-        rowNumbers_.pop_back();
         ++leftOut_;
         return;
     }
     // Shown since before 0: from 0 to its end.
     cue.startMs = std::max<int64_t>(0, cue.startMs);
-    if (onEnded_) onEnded_(cue);
+    ++shownCue_.number;
+    if (onEnded_) onEnded_(shownCue_);
 }
 
 void TeletextCues::AddPage(int64_t timeMs, const std::vector<TeletextRowText>& rows) {
     if (shown_) EndCue(timeMs);
     shown_ = !rows.empty();
     if (!shown_) return;
-    TextCue cue;
+    TextCue& cue = shownCue_.cue;
     cue.startMs = timeMs;
     cue.endMs = timeMs;
-    std::vector<int> numbers;
+    cue.lines.clear();
+    shownCue_.rows.clear();
     for (const TeletextRowText& row : rows) {
         cue.lines.push_back({row.text, TeletextCueColour(row.colour)});
-        numbers.push_back(row.rowNumber);
+        shownCue_.rows.push_back(row.rowNumber);
     }
     cue.placement = RowPlacement(rows);
-    cues_.push_back(cue);
-    rowNumbers_.push_back(numbers);
 }
 
 void TeletextCues::Finish(int64_t endMs) {
     if (!shown_) return;
-    const TextCue& last = cues_.back();
+    const TextCue& last = shownCue_.cue;
     EndCue(endMs > last.startMs ? endMs : last.startMs + kLastCueMs);
     shown_ = false;
 }

@@ -1,7 +1,8 @@
 // Cues of one teletext subtitle page: each page the library delivers with
 // text starts a cue, and the next page (the text replaced or erased) ends
 // it. Rows keep their number as the cue's place and their colour. A cue
-// shown since before 0 starts at 0; one that ended by 0 is left out.
+// shown since before 0 starts at 0; one that ended by 0 is left out. Only
+// the cue shown is kept: each cue is handed on as it ends.
 #pragma once
 
 #include "cues/text_cue.h"
@@ -12,6 +13,14 @@
 #include <vector>
 
 namespace kelvane::cli {
+
+// A cue of a teletext page as it ended: its number among the page's cues
+// written (1, 2, ...), the cue, and the row number of each of its lines.
+struct TeletextCue {
+    int number = 0;
+    TextCue cue;
+    std::vector<int> rows;
+};
 
 // A row as IKelvane2's GetTeletextRow gives it.
 struct TeletextRowText {
@@ -30,11 +39,10 @@ public:
     void Finish(int64_t endMs);
     // Called with each cue as its end becomes known, after its start is
     // moved to 0 when it began before; not for cues left out.
-    void OnEnded(std::function<void(const TextCue&)> sink) { onEnded_ = std::move(sink); }
+    void OnEnded(std::function<void(const TeletextCue&)> sink) { onEnded_ = std::move(sink); }
 
-    const std::vector<TextCue>& Cues() const { return cues_; }
-    // The row number of each line of each cue.
-    const std::vector<std::vector<int>>& RowNumbers() const { return rowNumbers_; }
+    // The cues handed on so far.
+    int Count() const { return shownCue_.number; }
 
     static constexpr int64_t kLastCueMs = 5000;
     // Cues left out because they ended by 0.
@@ -43,11 +51,10 @@ public:
 private:
     void EndCue(int64_t endMs);
 
-    std::vector<TextCue> cues_;
-    std::vector<std::vector<int>> rowNumbers_;
+    TeletextCue shownCue_;  // the cue shown; its number that of the last cue handed on
     bool shown_ = false;
     int leftOut_ = 0;
-    std::function<void(const TextCue&)> onEnded_;
+    std::function<void(const TeletextCue&)> onEnded_;
 };
 
 // The cue colour of a teletext foreground colour: "" for white, the

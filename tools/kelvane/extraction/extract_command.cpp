@@ -7,7 +7,6 @@
 #include "images/contact_sheet.h"
 #include "index/index_stream.h"
 #include "index/subtitle_index.h"
-#include "index/teletext_outputs.h"
 #include "info/info_report.h"
 #include "input/catalogue_reader.h"
 #include "input/stream_programs.h"
@@ -19,7 +18,7 @@
 #include "text/count_text.h"
 #include "text/hex_text.h"
 #include "writers/cue_writer.h"
-#include "writers/teletext_files.h"
+#include "writers/output_names.h"
 #include "writers/writer_registry.h"
 
 #include <unistd.h>
@@ -45,17 +44,30 @@ std::vector<std::string> TextFormats(const ExtractOptions& options) {
     return formats;
 }
 
+// The formats of the teletext pages: the text formats asked for, else SRT
+// and WebVTT.
+std::vector<std::string> TeletextFormats(const ExtractOptions& options) {
+    std::vector<std::string> formats = TextFormats(options);
+    return formats.empty() ? std::vector<std::string>{"srt", "vtt"} : formats;
+}
+
 // The files the run writes whatever the streams hold; the page images
 // depend on what is decoded.
-std::vector<std::string> FixedOutputNames(const std::vector<SelectedStream>& streams, bool png,
-                                          const std::vector<std::string>& textFormats) {
+std::vector<std::string> FixedOutputNames(const WriterContext& context, bool sheet,
+                                          const std::vector<std::string>& textFormats,
+                                          const std::vector<std::string>& teletextFormats) {
     std::vector<std::string> names;
-    for (const SelectedStream& stream : streams) {
-        names.push_back(StreamFileName(stream.pid, "json"));
-        names.push_back(StreamFileName(stream.pid, "csv"));
-        for (const std::string& format : textFormats) names.push_back(StreamFileName(stream.pid, format.c_str()));
+    for (const WriterStream& stream : context.streams) {
+        names.push_back(OutputFileName(stream, "json"));
+        names.push_back(OutputFileName(stream, "csv"));
+        for (const std::string& format : textFormats) names.push_back(OutputFileName(stream, format));
     }
-    if (png) names.push_back(ContactSheetFileName());
+    for (const WriterStream& page : context.teletextPages) {
+        for (const std::string& format : teletextFormats) names.push_back(OutputFileName(page, format));
+        names.push_back(OutputFileName(page, "json"));
+        names.push_back(OutputFileName(page, "csv"));
+    }
+    if (sheet) names.push_back(ContactSheetFileName());
     return names;
 }
 
@@ -72,14 +84,6 @@ std::shared_ptr<TextOutput> MakeTextOutput(const ExtractOptions& options, const 
                                             progress.Update(
                                                 static_cast<int32_t>(total > 0 ? done * 1000 / total : 1000), done);
                                         });
-}
-
-// Each page's text, for the indexes; nothing without a text format.
-std::vector<std::string> PageTextsOf(const TextOutput* text, size_t stream, const PageTimeline& timeline) {
-    std::vector<std::string> texts;
-    if (!text) return texts;
-    for (const PageRecord& page : timeline.Pages()) texts.push_back(text->pages.PageText(stream, page.number));
-    return texts;
 }
 
 // The origin the options ask for; without one, the recording's timeline,
@@ -114,33 +118,6 @@ bool WritesPng(const ExtractOptions& options) {
     return false;
 }
 
-// The contact sheet, then the rows that waited for their text and each
-// stream's index files, the last names the run gives.
-void WriteIndexes(const ExtractOptions& options, const std::vector<SelectedStream>& streams,
-                  const std::vector<PageTimeline>& timelines, const TextOutput* text,
-                  const TeletextExtraction* teletext, IndexStream& index,
-                  const std::vector<std::optional<KelvaneReception>>& receptions) {
-    std::vector<SheetStream> sheet;
-    std::vector<const PageTimeline*> pages;
-    std::vector<std::vector<std::string>> texts;
-    for (size_t i = 0; i < streams.size(); ++i) {
-        sheet.push_back({&timelines[i], streams[i].language});
-        pages.push_back(&timelines[i]);
-        texts.push_back(PageTextsOf(text, i, timelines[i]));
-    }
-    std::vector<std::string> textSections;
-    for (size_t i = 0; teletext != nullptr && i < teletext->Pages().size(); ++i)
-        textSections.push_back(TeletextSheetSection(teletext->Pages()[i], teletext->Cues()[i]));
-    if (WritesPng(options) || teletext != nullptr)
-        WriteTextFile(OutputPath(options.directory, ContactSheetFileName()),
-                      ContactSheetHtml(options.file, sheet, textSections), options.force);
-    std::vector<nlohmann::json> more(streams.size());
-    for (size_t i = 0; i < streams.size(); ++i) {
-        if (receptions[i]) more[i]["reception"] = ReceptionJson(*receptions[i]);
-    }
-    index.Close(pages, texts, more);
-}
-
 // The streams whose packets the library refused for lack of memory, at the
 // end of the run where the summary does not hide them; true when a page was
 // lost.
@@ -172,15 +149,33 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
     ProgressBar progress(err, !options.quiet && isatty(fileno(err)) != 0);
     std::shared_ptr<TextOutput> text = MakeTextOutput(options, streams, progress, err);
     const bool sheet = WritesPng(options) || !teletextPages.empty();
-    std::vector<std::string> names = FixedOutputNames(streams, sheet, TextFormats(options));
-    for (const std::string& name : TeletextOutputNames(teletextPages)) names.push_back(name);
-    PrepareOutputDirectory(options.directory, names, options.force);
+    const std::vector<std::string> teletextFormats = TeletextFormats(options);
 
-    WriterContext context{options.directory, options.force, {}, text};
-    for (const SelectedStream& stream : streams)
-        context.streams.push_back(
-            {stream.pid, stream.language, ProgramVideo(catalogue, ProgramOfPid(catalogue, stream.pid))});
+    WriterContext context{options.directory, options.force, {}, text, {}};
+    for (const SelectedStream& stream : streams) {
+        WriterStream& named = context.streams.emplace_back();
+        named.pid = stream.pid;
+        named.language = stream.language;
+        named.video = ProgramVideo(catalogue, ProgramOfPid(catalogue, stream.pid));
+    }
+    for (const SelectedTeletextPage& page : teletextPages) context.teletextPages.push_back(TeletextWriterPage(page));
+    PrepareOutputDirectory(options.directory, FixedOutputNames(context, sheet, TextFormats(options), teletextFormats),
+                           options.force);
+
     std::vector<std::unique_ptr<PageWriter>> writers = MakeWriters(options.formats, context);
+    if (!teletextPages.empty() && TextFormats(options).empty()) {
+        // No text format asked for: the teletext pages' own.
+        WriterContext teletextOnly = context;
+        teletextOnly.text = nullptr;
+        for (std::unique_ptr<PageWriter>& writer : MakeWriters(teletextFormats, teletextOnly))
+            writers.push_back(std::move(writer));
+    }
+    ContactSheet* contactSheet = nullptr;
+    if (sheet) {
+        auto sheetWriter = std::make_unique<ContactSheet>(context, options.file);
+        contactSheet = sheetWriter.get();
+        writers.push_back(std::move(sheetWriter));
+    }
     std::vector<nlohmann::json> members;
     for (const SelectedStream& stream : streams)
         members.push_back(
@@ -190,14 +185,13 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
     IndexStream& index = *indexWriter;
     writers.push_back(std::move(indexWriter));
 
-    std::optional<TeletextCueFiles> teletextCueFiles;
     std::optional<TeletextExtraction> teletext;
     if (!teletextPages.empty()) {
         teletext.emplace(extractor, teletextPages, TeletextOrigins(extractor, catalogue, teletextPages, options),
                          options.delayMs);
-        teletextCueFiles.emplace(options.directory, options.force, teletextPages);
-        teletext->OnCueEnded(
-            [&teletextCueFiles](size_t page, const TextCue& cue) { teletextCueFiles->Add(page, cue); });
+        teletext->OnCueEnded([&writers](size_t page, const TeletextCue& cue) {
+            for (const std::unique_ptr<PageWriter>& writer : writers) writer->CueEnded(page, cue);
+        });
     }
     ExtractSettings settings{options.greyscale, origin, options.delayMs, ProgramStarts(extractor, catalogue, streams),
                              teletext ? &*teletext : nullptr};
@@ -222,20 +216,23 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
                          TeletextPageText(teletext->Pages()[i].number).c_str(),
                          CountText(static_cast<size_t>(teletext->Cues()[i].LeftOut()), "cue").c_str());
     }
-    if (teletext) {
-        teletextCueFiles->Close();
-        WriteTeletextIndexFiles(options.directory, options.force, *teletext);
+    // The contact sheet, then each stream's index files, the last names the
+    // run gives.
+    if (contactSheet != nullptr) contactSheet->Close();
+    std::vector<nlohmann::json> more(streams.size());
+    for (size_t i = 0; i < streams.size(); ++i) {
+        if (receptions[i]) more[i]["reception"] = ReceptionJson(*receptions[i]);
     }
-    WriteIndexes(options, streams, timelines, text.get(), teletext ? &*teletext : nullptr, index, receptions);
+    index.Close(more);
 
     if (!options.quiet) {
         for (size_t i = 0; i < streams.size(); ++i) {
             std::fprintf(out, "PID %s%s%s: %s, index %s\n", HexText(streams[i].pid, 4).c_str(),
                          streams[i].language.empty() ? "" : " ", streams[i].language.c_str(),
-                         CountText(timelines[i].Pages().size(), "page").c_str(),
+                         CountText(static_cast<size_t>(timelines[i].PageCount()), "page").c_str(),
                          OutputPath(options.directory, StreamFileName(streams[i].pid, "json")).c_str());
         }
-        if (teletext) PrintTeletextSummary(out, options.directory, *teletext);
+        if (teletext) PrintTeletextSummary(out, options.directory, *teletext, teletextFormats);
         if (sheet)
             std::fprintf(out, "Contact sheet: %s\n", OutputPath(options.directory, ContactSheetFileName()).c_str());
     }

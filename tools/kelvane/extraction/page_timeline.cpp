@@ -39,7 +39,7 @@ bool PageTimeline::EndsAfterZero(const SetTime& start, int pageTimeOut, const Se
 bool PageTimeline::EndShownPage(const SetTime& time) {
     if (!shown_) return false;
     shown_ = false;
-    PageRecord& page = pages_.back();
+    PageRecord& page = last_;
     SetEnd(page, page.pageTimeOut > 0 ? std::min(time.ticks, TimeOutEnd(page, clip_)) : time.ticks);
     return true;
 }
@@ -47,7 +47,7 @@ bool PageTimeline::EndShownPage(const SetTime& time) {
 PageRecord& PageTimeline::StartPage(const SetTime& time, int pageTimeOut, const PixelBox& box) {
     EndShownPage(time);
     PageRecord page;
-    page.number = static_cast<int>(pages_.size()) + 1;
+    page.number = last_.number + 1;
     page.pid = pid_;
     // A page shown since before 0 starts at 0; its end stays where it is.
     page.startTicks = std::max<int64_t>(0, time.ticks);
@@ -59,15 +59,15 @@ PageRecord& PageTimeline::StartPage(const SetTime& time, int pageTimeOut, const 
     page.pageTimeOut = pageTimeOut;
     page.box = box;
     SetEnd(page, TimeOutEnd(page, clip_));
-    pages_.push_back(page);
+    last_ = std::move(page);
     shown_ = true;
-    return pages_.back();
+    return last_;
 }
 
 bool PageTimeline::Finish() {
     if (!shown_) return false;
     shown_ = false;
-    SetEnd(pages_.back(), TimeOutEnd(pages_.back(), clip_));
+    SetEnd(last_, TimeOutEnd(last_, clip_));
     return true;
 }
 

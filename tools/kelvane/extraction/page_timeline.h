@@ -1,14 +1,14 @@
-// The pages of one subtitle stream with their display times. A page ends at
+// The display times of one subtitle stream's pages. A page ends at
 // the stream's next display set (a new page or a clear), or at its start plus
 // its page time-out, whichever comes first. Times never run back below 0: a
-// page shown since before 0 starts at 0 and ends where it ends.
+// page shown since before 0 starts at 0 and ends where it ends. Only the
+// page last started is kept: the writers take each page as it ends.
 #pragma once
 
 #include "images/page_image.h"
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace kelvane::cli {
 
@@ -52,7 +52,7 @@ public:
     explicit PageTimeline(uint32_t pid) : pid_(pid) {}
 
     // A completed display set of the stream at `time` ends the page shown;
-    // true when there was one (then Pages().back() has its end).
+    // true when there was one (then Last() has its end).
     bool EndShownPage(const SetTime& time);
     // Whether a page that starts at `start` is still shown after 0: it ends
     // at the stream's display set `next`, or at the end of the file (null)
@@ -86,7 +86,11 @@ public:
     void NoteDecoded() { refusing_ = false; }
 
     uint32_t Pid() const { return pid_; }
-    const std::vector<PageRecord>& Pages() const { return pages_; }
+    // The page last started; its end is known once EndShownPage or Finish
+    // returned true for it.
+    const PageRecord& Last() const { return last_; }
+    // The pages started so far.
+    int PageCount() const { return last_.number; }
     int Undecoded() const { return undecoded_; }
     int LostPages() const { return lostPages_; }
     int LeftOut() const { return leftOut_; }
@@ -95,7 +99,7 @@ private:
     void SetEnd(PageRecord& page, int64_t endTicks);
 
     uint32_t pid_;
-    std::vector<PageRecord> pages_;
+    PageRecord last_;
     bool shown_ = false;
     int64_t clip_ = 0;  // how far the start of the page shown was moved (to 0)
     int leftOut_ = 0;

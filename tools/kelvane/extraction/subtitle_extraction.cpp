@@ -157,8 +157,8 @@ public:
             ResolveHeld(index, nullptr);
             if (timelines_[index].Finish()) Ended(index);
         }
-        for (const std::unique_ptr<PageWriter>& writer : writers_) writer->Finish();
         if (settings_.teletext != nullptr) settings_.teletext->Finish();
+        for (const std::unique_ptr<PageWriter>& writer : writers_) writer->Finish();
         progress_.Update(1000, pages_);
         return std::move(timelines_);
     }
@@ -312,8 +312,7 @@ private:
     }
 
     void Ended(size_t index) {
-        for (const std::unique_ptr<PageWriter>& writer : writers_)
-            writer->Ended(index, timelines_[index].Pages().back());
+        for (const std::unique_ptr<PageWriter>& writer : writers_) writer->Ended(index, timelines_[index].Last());
     }
 
     void Complete(size_t index, const DisplaySet& set) {

@@ -1,10 +1,10 @@
 #include "extraction/teletext_command.h"
 
-#include "index/teletext_outputs.h"
 #include "input/stream_programs.h"
 #include "output/output_directory.h"
 #include "text/count_text.h"
 #include "text/hex_text.h"
+#include "writers/output_names.h"
 
 namespace kelvane::cli {
 
@@ -36,14 +36,27 @@ std::vector<int64_t> TeletextOrigins(IKelvane& extractor, const Catalogue& catal
     return origins;
 }
 
-void PrintTeletextSummary(FILE* out, const std::string& directory, const TeletextExtraction& extraction) {
+void PrintTeletextSummary(FILE* out, const std::string& directory, const TeletextExtraction& extraction,
+                          const std::vector<std::string>& formats) {
     for (size_t i = 0; i < extraction.Pages().size(); ++i) {
         const SelectedTeletextPage& page = extraction.Pages()[i];
-        std::fprintf(out, "PID %s page %s%s%s: %s, %s, .vtt\n", HexText(page.pid, 4).c_str(),
+        const WriterStream named = TeletextWriterPage(page);
+        std::string files;
+        for (const std::string& format : formats)
+            files += files.empty() ? OutputPath(directory, OutputFileName(named, format)) : ", ." + format;
+        std::fprintf(out, "PID %s page %s%s%s: %s, %s\n", HexText(page.pid, 4).c_str(),
                      TeletextPageText(page.number).c_str(), page.language.empty() ? "" : " ", page.language.c_str(),
-                     CountText(extraction.Cues()[i].Cues().size(), "cue").c_str(),
-                     OutputPath(directory, TeletextFileStem(page) + ".srt").c_str());
+                     CountText(static_cast<size_t>(extraction.Cues()[i].Count()), "cue").c_str(), files.c_str());
     }
+}
+
+WriterStream TeletextWriterPage(const SelectedTeletextPage& page) {
+    WriterStream named;
+    named.pid = page.pid;
+    named.language = page.language;
+    named.teletext = true;
+    named.teletextPage = page.number;
+    return named;
 }
 
 }  // namespace kelvane::cli

@@ -6,6 +6,7 @@
 #include "commands.h"
 #include "extraction/teletext_extraction.h"
 #include "input/catalogue.h"
+#include "writers/page_writer.h"
 
 #include <cstdio>
 #include <vector>
@@ -24,7 +25,12 @@ std::vector<SelectedTeletextPage> ChooseTeletextPages(const Catalogue& catalogue
 std::vector<int64_t> TeletextOrigins(IKelvane& extractor, const Catalogue& catalogue,
                                      const std::vector<SelectedTeletextPage>& pages, const ExtractOptions& options);
 
-// "PID 0x0101 page 888 eng: 15 cues, out/pid_0x0101_page_888.srt, .vtt"
-void PrintTeletextSummary(FILE* out, const std::string& directory, const TeletextExtraction& extraction);
+// What the writers know of a teletext page.
+WriterStream TeletextWriterPage(const SelectedTeletextPage& page);
+
+// "PID 0x0101 page 888 eng: 15 cues, out/pid_0x0101_page_888.srt, .vtt":
+// the file of the first of `formats`, then the others' extensions.
+void PrintTeletextSummary(FILE* out, const std::string& directory, const TeletextExtraction& extraction,
+                          const std::vector<std::string>& formats);
 
 }  // namespace kelvane::cli

@@ -54,8 +54,8 @@ bool TeletextExtraction::Take() {
     return true;
 }
 
-void TeletextExtraction::OnCueEnded(const std::function<void(size_t page, const TextCue& cue)>& sink) {
-    for (size_t i = 0; i < cues_.size(); ++i) cues_[i].OnEnded([sink, i](const TextCue& cue) { sink(i, cue); });
+void TeletextExtraction::OnCueEnded(const std::function<void(size_t page, const TeletextCue& cue)>& sink) {
+    for (size_t i = 0; i < cues_.size(); ++i) cues_[i].OnEnded([sink, i](const TeletextCue& cue) { sink(i, cue); });
 }
 
 void TeletextExtraction::Finish() {

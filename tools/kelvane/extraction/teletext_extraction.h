@@ -33,9 +33,10 @@ public:
     // The end of the file ends every cue still shown.
     void Finish();
     // Called with the index of the page and each of its cues as it ends.
-    void OnCueEnded(const std::function<void(size_t page, const TextCue& cue)>& sink);
+    void OnCueEnded(const std::function<void(size_t page, const TeletextCue& cue)>& sink);
 
     const std::vector<SelectedTeletextPage>& Pages() const { return pages_; }
+    // Per page, what became of its cues.
     const std::vector<TeletextCues>& Cues() const { return cues_; }
 
 private:

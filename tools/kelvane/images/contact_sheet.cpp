@@ -1,9 +1,13 @@
 #include "images/contact_sheet.h"
 
+#include "cli_error.h"
+#include "output/output_directory.h"
 #include "text/count_text.h"
 #include "text/hex_text.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace kelvane::cli {
 
@@ -79,6 +83,20 @@ std::string Figure(const PageRecord& page) {
            "<br><a href=\"" + file + "\">" + file + "</a></span></div></figcaption></figure>\n";
 }
 
+// Light colours on the sheet's dark ground; white text keeps the sheet's own.
+std::string SheetColour(const std::string& colour) { return colour.empty() ? "" : " style=\"color: " + colour + "\""; }
+
+// A teletext cue: its lines in their colours, its number, times and first row.
+std::string TeletextFigure(const TeletextCue& teletext) {
+    const TextCue& cue = teletext.cue;
+    std::string out = "<figure><div class=\"teletext\">";
+    for (const CueLine& line : cue.lines)
+        out += "<div" + SheetColour(line.colour) + ">" + HtmlEscape(line.text) + "</div>";
+    return out + "</div>\n<figcaption>#" + std::to_string(teletext.number) + " " + ClockTime(cue.startMs) +
+           " &ndash; " + ClockTime(cue.endMs) + ", row " + std::to_string(teletext.rows.front()) +
+           "</figcaption></figure>\n";
+}
+
 }  // namespace
 
 std::string HtmlEscape(const std::string& text) {
@@ -106,20 +124,60 @@ std::string ClockTime(int64_t ms) {
     return text;
 }
 
-std::string ContactSheetHtml(const std::string& title, const std::vector<SheetStream>& streams,
-                             const std::vector<std::string>& textSections) {
-    std::string out = Replace(kSheetHead, "%TITLE%", HtmlEscape(title));
-    for (const SheetStream& stream : streams) {
-        const std::vector<PageRecord>& pages = stream.timeline->Pages();
-        out += "<h2>PID " + HexText(stream.timeline->Pid(), 4);
-        if (!stream.language.empty()) out += " [" + HtmlEscape(stream.language) + "]";
-        out += ": " + CountText(pages.size(), "page") + "</h2>\n<div class=\"pages\">\n";
-        for (const PageRecord& page : pages) out += Figure(page);
-        out += "</div>\n";
+ContactSheet::ContactSheet(const WriterContext& context, const std::string& title)
+    : title_(title),
+      streams_(context.streams.size()),
+      file_(std::make_unique<OutputFile>(OutputPath(context.directory, ContactSheetFileName()), context.overwrite)) {
+    for (const WriterStream& stream : context.streams) {
+        std::string heading = "<h2>PID " + HexText(stream.pid, 4);
+        if (!stream.language.empty()) heading += " [" + HtmlEscape(stream.language) + "]";
+        sections_.push_back({heading, "page"});
     }
-    for (const std::string& section : textSections) out += section;
-    out += "</body>\n</html>\n";
-    return out;
+    for (const WriterStream& page : context.teletextPages) {
+        std::string heading =
+            "<h2>PID " + HexText(page.pid, 4) + " teletext page " + TeletextPageText(page.teletextPage);
+        if (!page.language.empty()) heading += " [" + HtmlEscape(page.language) + "]";
+        sections_.push_back({heading, "cue"});
+    }
+    for (Section& section : sections_) {
+        section.spool = std::tmpfile();
+        if (section.spool == nullptr)
+            throw CliError(std::string("cannot make a temporary file for the contact sheet: ") + std::strerror(errno));
+    }
+}
+
+ContactSheet::~ContactSheet() {
+    for (Section& section : sections_)
+        if (section.spool != nullptr) std::fclose(section.spool);
+}
+
+void ContactSheet::Spool(Section& section, const std::string& html) {
+    ++section.count;
+    if (std::fwrite(html.data(), 1, html.size(), section.spool) != html.size())
+        throw CliError(std::string("cannot write the contact sheet's temporary file: ") + std::strerror(errno));
+}
+
+void ContactSheet::Ended(size_t stream, const PageRecord& record) { Spool(sections_[stream], Figure(record)); }
+
+void ContactSheet::CueEnded(size_t page, const TeletextCue& cue) {
+    Spool(sections_[streams_ + page], TeletextFigure(cue));
+}
+
+void ContactSheet::Close() {
+    file_->Write(Replace(kSheetHead, "%TITLE%", HtmlEscape(title_)));
+    std::vector<char> buffer(size_t{64} << 10);
+    for (Section& section : sections_) {
+        file_->Write(section.heading + ": " + CountText(section.count, section.noun) +
+                     "</h2>\n<div class=\"pages\">\n");
+        std::rewind(section.spool);
+        for (size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), section.spool)) > 0;)
+            file_->Write(buffer.data(), n);
+        if (std::ferror(section.spool))
+            throw CliError(std::string("cannot read the contact sheet's temporary file: ") + std::strerror(errno));
+        file_->Write("</div>\n");
+    }
+    file_->Write("</body>\n</html>\n");
+    file_->Close();
 }
 
 }  // namespace kelvane::cli

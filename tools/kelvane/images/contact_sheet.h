@@ -1,24 +1,53 @@
 // index.html: every extracted image on a checkerboard with its times, and
 // the text of teletext subtitles, so a person can look through a file's
-// subtitles in a browser.
+// subtitles in a browser. A writer beside the formats' writers: each page
+// and cue goes to its section's spool file as it ends, and Close() writes
+// the sheet, each section under a heading with its count.
 #pragma once
 
-#include "extraction/page_timeline.h"
+#include "output/output_file.h"
+#include "writers/page_writer.h"
 
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace kelvane::cli {
 
-struct SheetStream {
-    const PageTimeline* timeline = nullptr;
-    std::string language;
-};
+class ContactSheet : public PageWriter {
+public:
+    // `title`: the recording. Throws CliError as OutputFile does, or when
+    // a spool file cannot be made.
+    ContactSheet(const WriterContext& context, const std::string& title);
+    ~ContactSheet() override;
+    ContactSheet(const ContactSheet&) = delete;
+    ContactSheet& operator=(const ContactSheet&) = delete;
 
-// textSections: HTML sections of text subtitles (teletext pages), after the
-// streams' images.
-std::string ContactSheetHtml(const std::string& title, const std::vector<SheetStream>& streams,
-                             const std::vector<std::string>& textSections = {});
+    void Started(size_t, PageRecord&, const ShownPage&) override {}
+    void Ended(size_t stream, const PageRecord& record) override;
+    void CueEnded(size_t page, const TeletextCue& cue) override;
+    void Finish() override {}
+
+    // Writes the sheet: the streams' images, then the teletext pages' text;
+    // gives the file its name. Throws CliError.
+    void Close();
+
+private:
+    struct Section {
+        std::string heading;  // up to the count
+        const char* noun;
+        size_t count = 0;
+        FILE* spool = nullptr;
+    };
+
+    void Spool(Section& section, const std::string& html);
+
+    std::string title_;
+    std::vector<Section> sections_;  // the streams, then the teletext pages
+    size_t streams_;
+    std::unique_ptr<OutputFile> file_;
+};
 
 // Text with &, <, >, " and ' replaced by character references.
 std::string HtmlEscape(const std::string& text);

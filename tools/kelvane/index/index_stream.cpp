@@ -1,12 +1,16 @@
 #include "index/index_stream.h"
 
+#include "index/teletext_outputs.h"
+#include "ocr/text_output.h"
 #include "output/output_directory.h"
+#include "writers/output_names.h"
 
 namespace kelvane::cli {
 
 namespace {
 
 constexpr const char* kPages = "pages";
+constexpr const char* kCues = "cues";
 
 std::string Dumped(const nlohmann::json& value) {
     return value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -31,54 +35,72 @@ std::string Member(const std::string& key, const nlohmann::json& value) {
 
 }  // namespace
 
-IndexStream::IndexStream(const WriterContext& context, std::vector<nlohmann::json> members, bool text) : text_(text) {
-    for (size_t i = 0; i < context.streams.size(); ++i) {
-        Files& files = files_.emplace_back();
-        const uint16_t pid = context.streams[i].pid;
-        files.json =
-            std::make_unique<OutputFile>(OutputPath(context.directory, StreamFileName(pid, "json")), context.overwrite);
-        files.csv =
-            std::make_unique<OutputFile>(OutputPath(context.directory, StreamFileName(pid, "csv")), context.overwrite);
-        // The members in the order dump() gives them (by name), "pages"
-        // among them.
-        std::string head = "{\n";
-        files.after = nlohmann::json::object();
-        for (const auto& [key, value] : members[i].items()) {
-            if (key < kPages)
-                head += Member(key, value) + ",\n";
-            else
-                files.after[key] = value;
-        }
-        files.json->Write(head + "  \"pages\": [");
+IndexStream::IndexStream(const WriterContext& context, std::vector<nlohmann::json> members, bool text)
+    : streams_(context.streams.size()), text_(text) {
+    for (size_t i = 0; i < context.streams.size(); ++i) Open(context, context.streams[i], members[i], kPages);
+    for (const WriterStream& page : context.teletextPages) {
+        Open(context, page, TeletextIndexMembers(page), kCues);
+        files_.back().teletext = true;
+        files_.back().csv->Write(TeletextCsvHeader());
     }
+    if (text_ && context.text)
+        context.text->pages.OnPageText([this](size_t stream, const PageRecord& record, const std::string& text) {
+            TextRead(stream, record, text);
+        });
 }
 
 IndexStream::~IndexStream() = default;
 
+void IndexStream::Open(const WriterContext& context, const WriterStream& stream, const nlohmann::json& members,
+                       const char* list) {
+    Files& files = files_.emplace_back();
+    files.json =
+        std::make_unique<OutputFile>(OutputPath(context.directory, OutputFileName(stream, "json")), context.overwrite);
+    files.csv =
+        std::make_unique<OutputFile>(OutputPath(context.directory, OutputFileName(stream, "csv")), context.overwrite);
+    // The members in the order dump() gives them (by name), the list among
+    // them.
+    std::string head = "{\n";
+    files.after = nlohmann::json::object();
+    for (const auto& [key, value] : members.items()) {
+        if (key < list)
+            head += Member(key, value) + ",\n";
+        else
+            files.after[key] = value;
+    }
+    files.json->Write(head + "  " + Dumped(nlohmann::json(list)) + ": [");
+}
+
+void IndexStream::Row(Files& files, const nlohmann::json& json, const std::string& csv) {
+    files.json->Write((files.rows++ == 0 ? "\n    " : ",\n    ") + Indented(json, 4));
+    files.csv->Write(csv);
+}
+
 void IndexStream::Row(Files& files, const PageRecord& record, const std::string* text) {
-    if (files.pages == 0) files.csv->Write(IndexCsvHeader(text != nullptr));
-    files.json->Write((files.pages++ == 0 ? "\n    " : ",\n    ") + Indented(IndexPageJson(record, text), 4));
-    files.csv->Write(IndexCsvRow(record, text));
+    if (files.rows == 0) files.csv->Write(IndexCsvHeader(text != nullptr));
+    Row(files, IndexPageJson(record, text), IndexCsvRow(record, text));
 }
 
 void IndexStream::Ended(size_t stream, const PageRecord& record) {
     if (!text_) Row(files_[stream], record, nullptr);
 }
 
-void IndexStream::Close(const std::vector<const PageTimeline*>& timelines,
-                        const std::vector<std::vector<std::string>>& texts, const std::vector<nlohmann::json>& more) {
-    static const std::string kNone;
+void IndexStream::TextRead(size_t stream, const PageRecord& record, const std::string& text) {
+    Row(files_[stream], record, &text);
+}
+
+void IndexStream::CueEnded(size_t page, const TeletextCue& cue) {
+    Row(files_[streams_ + page], TeletextCueJson(cue), TeletextCsvRow(cue));
+}
+
+void IndexStream::Close(const std::vector<nlohmann::json>& more) {
     for (size_t i = 0; i < files_.size(); ++i) {
         Files& files = files_[i];
-        if (text_) {
-            const std::vector<PageRecord>& pages = timelines[i]->Pages();
-            for (size_t p = 0; p < pages.size(); ++p) Row(files, pages[p], p < texts[i].size() ? &texts[i][p] : &kNone);
-        }
         if (i < more.size() && more[i].is_object())
             for (const auto& [key, value] : more[i].items()) files.after[key] = value;
         // Without pages the CSV has no text column (there is no text).
-        if (files.pages == 0) files.csv->Write(IndexCsvHeader(false));
-        std::string tail = files.pages > 0 ? "\n  ]" : "]";
+        if (files.rows == 0 && !files.teletext) files.csv->Write(IndexCsvHeader(false));
+        std::string tail = files.rows > 0 ? "\n  ]" : "]";
         for (const auto& [key, value] : files.after.items()) tail += ",\n" + Member(key, value);
         files.json->Write(tail + "\n}\n");
     }

@@ -44,16 +44,6 @@ nlohmann::json IndexMembers(uint32_t pid, const std::string& language, const Ind
     };
 }
 
-nlohmann::json IndexJson(const PageTimeline& timeline, const std::string& language, const IndexClock& clock,
-                         const std::vector<std::string>& texts) {
-    nlohmann::json pages = nlohmann::json::array();
-    for (size_t i = 0; i < timeline.Pages().size(); ++i)
-        pages.push_back(IndexPageJson(timeline.Pages()[i], i < texts.size() ? &texts[i] : nullptr));
-    nlohmann::json index = IndexMembers(timeline.Pid(), language, clock);
-    index["pages"] = pages;
-    return index;
-}
-
 std::string IndexCsvHeader(bool text) {
     return std::string(
                "number,pid,start_ms,end_ms,page_time_out,x,y,width,height,file,pts,"
@@ -73,14 +63,6 @@ std::string IndexCsvRow(const PageRecord& page, const std::string* text) {
         "," + std::to_string(page.pageWidth) + "," + std::to_string(page.pageHeight);
     if (text != nullptr) out += "," + QuotedField(*text);
     return out + "\n";
-}
-
-std::string IndexCsv(const PageTimeline& timeline, const std::vector<std::string>& texts) {
-    std::string out = IndexCsvHeader(!texts.empty());
-    static const std::string kNone;
-    for (size_t i = 0; i < timeline.Pages().size(); ++i)
-        out += IndexCsvRow(timeline.Pages()[i], texts.empty() ? nullptr : i < texts.size() ? &texts[i] : &kNone);
-    return out;
 }
 
 }  // namespace kelvane::cli

@@ -1,10 +1,9 @@
-// What `kelvane extract` writes for one teletext subtitle page beside its
-// .srt and .vtt: the index of its cues in JSON and CSV, and its section of
-// the contact sheet, the cues' text with their times.
+// The index of a teletext subtitle page's cues, in JSON and in CSV, as the
+// index writer writes it cue by cue.
 #pragma once
 
 #include "cues/teletext_cues.h"
-#include "extraction/teletext_selection.h"
+#include "writers/page_writer.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,19 +11,16 @@
 
 namespace kelvane::cli {
 
-// pid_0x0101_page_888: the start of every file name of the page.
-std::string TeletextFileStem(const SelectedTeletextPage& page);
+// The members beside "cues": pid, teletext_page, language.
+nlohmann::json TeletextIndexMembers(const WriterStream& page);
 
-// pid, page, language and one object per cue: number, start_ms, end_ms and
-// its lines (row number, colour name or null for white, text).
-nlohmann::json TeletextIndexJson(const SelectedTeletextPage& page, const TeletextCues& cues);
+// One object per cue: number, start_ms, end_ms and its lines (row number,
+// colour name or null for white, text).
+nlohmann::json TeletextCueJson(const TeletextCue& cue);
 
 // number,start_ms,end_ms,first_row,text, the text's lines joined by line
 // feeds and quoted as CSV quotes a field.
-std::string TeletextIndexCsv(const TeletextCues& cues);
-
-// The page's section of index.html: a heading, then each cue's number,
-// times and lines in their colours.
-std::string TeletextSheetSection(const SelectedTeletextPage& page, const TeletextCues& cues);
+std::string TeletextCsvHeader();
+std::string TeletextCsvRow(const TeletextCue& cue);
 
 }  // namespace kelvane::cli

@@ -21,10 +21,10 @@ std::vector<size_t> SetIndices(const std::vector<std::string>& streamLanguages) 
     return indices;
 }
 
-TextCue PageCue(int64_t startMs, int64_t endMs, const RecognisedPage& read) {
+TextCue PageCue(const PageRecord& record, const RecognisedPage& read) {
     TextCue cue;
-    cue.startMs = startMs;
-    cue.endMs = endMs;
+    cue.startMs = record.startMs;
+    cue.endMs = record.endMs;
     for (size_t i = 0; i < read.lines.size(); ++i)
         cue.lines.push_back({read.lines[i], i < read.colours.size() ? read.colours[i] : "",
                              i < read.spans.size() ? read.spans[i] : std::vector<CueSpan>{}});
@@ -34,54 +34,83 @@ TextCue PageCue(int64_t startMs, int64_t endMs, const RecognisedPage& read) {
 
 }  // namespace
 
-PageTexts::PageTexts(const std::vector<std::string>& streamLanguages, unsigned workers)
+PageTexts::PageTexts(const std::vector<std::string>& streamLanguages, unsigned workers, LiveCues mode)
     : languageSet_(SetIndices(streamLanguages)),
       pool_(DistinctSets(streamLanguages), workers),
-      pages_(streamLanguages.size()) {}
+      pages_(streamLanguages.size()),
+      lastStarted_(streamLanguages.size(), 0),
+      joiners_(streamLanguages.size(), LiveCueJoiner(mode)) {}
+
+void PageTexts::OnPageText(std::function<void(size_t, const PageRecord&, const std::string&)> sink) {
+    onPageText_ = std::move(sink);
+}
+
+void PageTexts::OnCue(std::function<void(size_t, const TextCue&)> sink) { onCue_.push_back(std::move(sink)); }
 
 void PageTexts::Started(size_t stream, const PageRecord& record, const PageBitmap& bitmap) {
-    if (!pages_[stream].empty() && pages_[stream].back().number == record.number) return;
+    if (record.number <= lastStarted_[stream]) return;
+    lastStarted_[stream] = record.number;
     pool_.Submit(PageCutout::Cut(bitmap, record.box), languageSet_[stream]);
-    pages_[stream].push_back({record.number, submitted_++, record.startMs, record.endMs});
+    ++submitted_;
+    reading_.push_back(stream);
+    pages_[stream].push_back({record, false, false, {}});
+    TakeReady();
 }
 
 void PageTexts::Ended(size_t stream, const PageRecord& record) {
-    for (auto page = pages_[stream].rbegin(); page != pages_[stream].rend(); ++page) {
-        if (page->number == record.number) {
-            page->startMs = record.startMs;
-            page->endMs = record.endMs;
-            return;
-        }
+    for (Page& page : pages_[stream]) {
+        if (page.record.number != record.number || page.ended) continue;
+        page.record = record;
+        page.ended = true;
+        HandOn(stream, false);
+        break;
+    }
+    TakeReady();
+}
+
+void PageTexts::TakeReady() {
+    pool_.TakeReady([this](RecognisedPage&& page) { Read(std::move(page)); });
+}
+
+void PageTexts::Read(RecognisedPage&& text) {
+    const size_t stream = reading_.front();
+    reading_.pop_front();
+    for (Page& page : pages_[stream]) {
+        if (page.read) continue;
+        page.read = true;
+        page.text = std::move(text);
+        break;
+    }
+    HandOn(stream, false);
+}
+
+void PageTexts::HandOn(size_t stream, bool all) {
+    std::deque<Page>& pages = pages_[stream];
+    while (!pages.empty() && pages.front().read && (all || pages.front().ended)) {
+        const Page& page = pages.front();
+        const TextCue cue = PageCue(page.record, page.text);
+        if (onPageText_) onPageText_(stream, page.record, CueText(cue));
+        if (!cue.lines.empty())
+            joiners_[stream].Add(cue, [&](const TextCue& joined) {
+                for (const auto& sink : onCue_) sink(stream, joined);
+            });
+        pages.pop_front();
     }
 }
 
 void PageTexts::Finish(const std::function<void(size_t done, size_t total)>& progress) {
     if (finished_) return;
     finished_ = true;
-    read_ = pool_.Finish([&](size_t done) {
-        if (progress) progress(done, submitted_);
-    });
-}
-
-const RecognisedPage* PageTexts::Read(const Page& page) const {
-    return page.job < read_.size() ? &read_[page.job] : nullptr;
-}
-
-std::vector<TextCue> PageTexts::Cues(size_t stream, LiveCues mode) const {
-    std::vector<TextCue> cues;
-    for (const Page& page : pages_[stream]) {
-        const RecognisedPage* read = Read(page);
-        if (read && !read->lines.empty()) cues.push_back(PageCue(page.startMs, page.endMs, *read));
+    for (RecognisedPage& page : pool_.Finish([&](size_t done) {
+             if (progress) progress(done, submitted_);
+         }))
+        Read(std::move(page));
+    for (size_t stream = 0; stream < pages_.size(); ++stream) {
+        HandOn(stream, true);
+        joiners_[stream].Finish([&](const TextCue& joined) {
+            for (const auto& sink : onCue_) sink(stream, joined);
+        });
     }
-    return JoinLiveSteps(cues, mode);
-}
-
-std::string PageTexts::PageText(size_t stream, int number) const {
-    for (const Page& page : pages_[stream]) {
-        const RecognisedPage* read = Read(page);
-        if (page.number == number && read) return CueText(PageCue(page.startMs, page.endMs, *read));
-    }
-    return {};
 }
 
 }  // namespace kelvane::cli

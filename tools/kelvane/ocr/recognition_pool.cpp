@@ -17,6 +17,7 @@ RecognitionPool::RecognitionPool(const std::vector<std::string>& languageSets, u
     : languageSets_(languageSets),
       maxWorkers_(workers > 0 ? workers : 1),
       queueLimit_(kQueuedPerWorker * maxWorkers_),
+      window_(2 * (queueLimit_ + maxWorkers_)),
       freeReaders_(languageSets.size()),
       readersLoaded_(languageSets.size(), 1) {
     for (size_t set = 0; set < languageSets_.size(); ++set)
@@ -78,7 +79,7 @@ void RecognitionPool::Work() {
         if (!lock.owns_lock()) lock.lock();
         if (reader) freeReaders_[job.languageSet].push_back(std::move(reader));
         if (failure && !failure_) failure_ = failure;
-        results_[job.number] = std::move(page);
+        results_[job.number - taken_] = std::move(page);
         ++done_;
         changed_.notify_all();
     }
@@ -92,7 +93,9 @@ void RecognitionPool::Submit(PageCutout page, size_t languageSet) {
     std::unique_lock<std::mutex> lock(mutex_);
     size_t bytes = PageBytes(page);
     changed_.wait(lock, [&] {
-        return failure_ || queue_.empty() || (queue_.size() < queueLimit_ && queuedBytes_ + bytes <= kQueuedBytes);
+        const bool queueRoom = queue_.empty() || (queue_.size() < queueLimit_ && queuedBytes_ + bytes <= kQueuedBytes);
+        const bool windowRoom = results_.size() < window_ || results_.front().has_value();
+        return failure_ || (queueRoom && windowRoom);
     });
     RethrowFailure();
     queuedBytes_ += bytes;
@@ -101,6 +104,20 @@ void RecognitionPool::Submit(PageCutout page, size_t languageSet) {
     if (queue_.size() > idleWorkers_ && workers_.size() < maxWorkers_)
         workers_.emplace_back(&RecognitionPool::Work, this);
     lock.unlock();
+    changed_.notify_all();
+}
+
+void RecognitionPool::TakeReady(const std::function<void(RecognisedPage&&)>& take) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    RethrowFailure();
+    while (!results_.empty() && results_.front().has_value()) {
+        RecognisedPage page = std::move(*results_.front());
+        results_.pop_front();
+        ++taken_;
+        lock.unlock();
+        take(std::move(page));
+        lock.lock();
+    }
     changed_.notify_all();
 }
 
@@ -116,7 +133,13 @@ std::vector<RecognisedPage> RecognitionPool::Finish(const std::function<void(siz
             if (pagesDone) pagesDone(reported);
             lock.lock();
         }
-        if (done_ == submitted_) return std::move(results_);
+        if (done_ == submitted_) {
+            std::vector<RecognisedPage> rest;
+            for (std::optional<RecognisedPage>& page : results_) rest.push_back(std::move(*page));
+            taken_ += results_.size();
+            results_.clear();
+            return rest;
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,12 +37,19 @@ public:
     // Queues a page to be read in `languageSet` (one of the constructor's);
     // its result is the `Submit` call's number, counting from 0. Starts a
     // worker when none is free and the limit allows; waits while the queue
-    // is full. Rethrows a worker's failure.
+    // is full, and while the results not yet taken fill the window
+    // (pages queued and being read, and those read after a page still being
+    // read) unless the oldest of them is ready to be taken. Rethrows a
+    // worker's failure.
     void Submit(PageCutout page, size_t languageSet);
 
+    // Hands `take` each result that is ready and follows the results taken
+    // before, in queue order; does not wait. Rethrows a worker's failure.
+    void TakeReady(const std::function<void(RecognisedPage&&)>& take);
+
     // Waits for every page queued, calling `pagesDone` with the count of
-    // pages read whenever it grows; returns the results in queue order.
-    // Rethrows a worker's failure.
+    // pages read whenever it grows; returns the results not taken, in queue
+    // order. Rethrows a worker's failure.
     std::vector<RecognisedPage> Finish(const std::function<void(size_t)>& pagesDone);
 
     // The workers started so far, and the Tesseract instances of a set.
@@ -66,7 +74,10 @@ private:
     std::condition_variable changed_;
     std::deque<Job> queue_;
     size_t queuedBytes_ = 0;
-    std::vector<RecognisedPage> results_;
+    // The results from number `taken_` on; a result not yet read is empty.
+    std::deque<std::optional<RecognisedPage>> results_;
+    size_t taken_ = 0;
+    size_t window_;
     size_t submitted_ = 0;
     size_t done_ = 0;
     size_t idleWorkers_ = 0;

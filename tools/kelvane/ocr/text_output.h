@@ -16,10 +16,9 @@ struct TextOutput {
     // Throws CliError when a language's data is missing.
     TextOutput(const std::vector<std::string>& streamLanguages, unsigned workers, LiveCues mode,
                std::function<void(size_t done, size_t total)> onProgress)
-        : pages(streamLanguages, workers), liveCues(mode), progress(std::move(onProgress)) {}
+        : pages(streamLanguages, workers, mode), progress(std::move(onProgress)) {}
 
     PageTexts pages;
-    LiveCues liveCues;
     std::function<void(size_t done, size_t total)> progress;
 };
 

@@ -1,9 +1,12 @@
 // One writer per output format of `kelvane extract`. The pump hands each
-// writer every page of the selected streams twice: when it starts to be
-// shown, with its bitmap, and when its end is known.
+// writer every page of the selected DVB subtitle streams twice: when it
+// starts to be shown, with its bitmap, and when its end is known; and every
+// cue of the selected teletext pages when it ends.
 #pragma once
 
+#include "cues/teletext_cues.h"
 #include "extraction/page_timeline.h"
+#include "extraction/teletext_selection.h"
 #include "images/page_image.h"
 
 #include <cstdint>
@@ -21,11 +24,13 @@ struct VideoFormat {
     uint64_t framePeriodDen = 1;
 };
 
-// What writers know of one selected stream.
+// What writers know of one selected stream, or of one teletext page.
 struct WriterStream {
     uint16_t pid = 0;
     std::string language;
     VideoFormat video;
+    bool teletext = false;  // a teletext page, named by teletextPage
+    TeletextPageNumber teletextPage;
 };
 
 struct TextOutput;
@@ -36,6 +41,7 @@ struct WriterContext {
     std::vector<WriterStream> streams;  // in the order of the pump's stream indices
     // The pages' text, shared by the text formats; set when one is written.
     std::shared_ptr<TextOutput> text = nullptr;
+    std::vector<WriterStream> teletextPages;  // in the order of the teletext page indices
 };
 
 // A page that starts to be shown: its whole bitmap, valid during the call,
@@ -53,6 +59,9 @@ public:
     virtual void Started(size_t stream, PageRecord& record, const ShownPage& page) = 0;
     // The page's end (endTicks) is known; pages end in the order they started.
     virtual void Ended(size_t stream, const PageRecord& record) = 0;
+    // A cue of teletext page `page` has ended; cues end in their order.
+    // Formats of images hold no teletext text and take no cue.
+    virtual void CueEnded(size_t /*page*/, const TeletextCue& /*cue*/) {}
     // Every page of every stream has ended.
     virtual void Finish() = 0;
 };

@@ -1,12 +1,16 @@
-// --format srt and --format vtt: the text of the pages through OCR, one cue
-// file per stream (pid_0x0103.srt, pid_0x0103.vtt). The formats share one
-// reading of the pages, made while the file is decoded.
+// --format srt and --format vtt: one cue file per DVB subtitle stream, the
+// text of its pages through OCR (pid_0x0103.srt), when the context has the
+// pages' text; and one per teletext page, its cues (pid_0x0101_page_888.srt).
+// Each cue is written as soon as it ends (for OCR, as soon as its pages are
+// read and ended). The formats share one reading of the pages, made while
+// the file is decoded.
 #include "ocr/text_output.h"
 #include "output/output_directory.h"
-#include "output/output_file.h"
 #include "terminal/interruption.h"
+#include "writers/cue_file.h"
 #include "writers/cue_writer.h"
 #include "writers/format_writers.h"
+#include "writers/output_names.h"
 
 namespace kelvane::cli {
 
@@ -14,27 +18,37 @@ namespace {
 
 class TextCueFiles : public PageWriter {
 public:
-    TextCueFiles(const WriterContext& context, const std::string& format)
-        : context_(context), format_(MakeCueWriter(format)) {}
+    TextCueFiles(const WriterContext& context, const std::string& format) : text_(context.text) {
+        const std::string extension = MakeCueWriter(format)->Extension();
+        const auto open = [&](const WriterStream& stream) {
+            return std::make_unique<CueFile>(OutputPath(context.directory, OutputFileName(stream, extension)),
+                                             context.overwrite, format);
+        };
+        if (text_) {
+            for (const WriterStream& stream : context.streams) files_.push_back(open(stream));
+            text_->pages.OnCue([this](size_t stream, const TextCue& cue) { files_[stream]->Add(cue); });
+        }
+        for (const WriterStream& page : context.teletextPages) teletextFiles_.push_back(open(page));
+    }
 
     void Started(size_t stream, PageRecord& record, const ShownPage& page) override {
-        context_.text->pages.Started(stream, record, page.bitmap);
+        if (text_) text_->pages.Started(stream, record, page.bitmap);
     }
-    void Ended(size_t stream, const PageRecord& record) override { context_.text->pages.Ended(stream, record); }
+    void Ended(size_t stream, const PageRecord& record) override {
+        if (text_) text_->pages.Ended(stream, record);
+    }
+    void CueEnded(size_t page, const TeletextCue& cue) override { teletextFiles_[page]->Add(cue.cue); }
     void Finish() override {
-        TextOutput& text = *context_.text;
-        text.pages.Finish(text.progress);
+        if (text_) text_->pages.Finish(text_->progress);
         StopIfInterrupted();
-        for (size_t i = 0; i < context_.streams.size(); ++i) {
-            std::string name = StreamFileName(context_.streams[i].pid, format_->Extension().c_str());
-            WriteTextFile(OutputPath(context_.directory, name), format_->Document(text.pages.Cues(i, text.liveCues)),
-                          context_.overwrite);
-        }
+        for (const std::unique_ptr<CueFile>& file : files_) file->Close();
+        for (const std::unique_ptr<CueFile>& file : teletextFiles_) file->Close();
     }
 
 private:
-    WriterContext context_;
-    std::unique_ptr<CueWriter> format_;
+    std::shared_ptr<TextOutput> text_;                     // null: teletext pages only
+    std::vector<std::unique_ptr<CueFile>> files_;          // per stream
+    std::vector<std::unique_ptr<CueFile>> teletextFiles_;  // per teletext page
 };
 
 }  // namespace

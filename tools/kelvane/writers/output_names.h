@@ -1,0 +1,18 @@
+// The names `kelvane extract` gives the files of a stream or a teletext
+// page: every writer names its files through these.
+#pragma once
+
+#include "writers/page_writer.h"
+
+#include <string>
+
+namespace kelvane::cli {
+
+// pid_0x01E3 for a DVB subtitle stream, pid_0x0101_page_888 for a teletext
+// page: the start of every file name of the stream or page.
+std::string OutputStem(const WriterStream& stream);
+
+// The stem with an extension: pid_0x01E3.sup, pid_0x0101_page_888.srt.
+std::string OutputFileName(const WriterStream& stream, const std::string& extension);
+
+}  // namespace kelvane::cli

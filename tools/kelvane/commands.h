@@ -38,9 +38,9 @@ struct ExtractOptions {
 int RunInfo(IKelvane& extractor, const InfoOptions& options, FILE* out, FILE* err);
 int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FILE* err);
 
-// OpenFile and ScanFile. Returns S_OK or E_SCAN_INCOMPLETE (after a warning
-// on `err`); throws CliError for a file that cannot be opened or is not a
-// transport stream.
-HRESULT OpenAndScan(IKelvane& extractor, const std::string& file, FILE* err);
+// OpenFile and ScanFile. Returns S_OK or E_SCAN_INCOMPLETE (`info` says
+// what is missing); throws CliError for a file that cannot be opened or is
+// not a transport stream.
+HRESULT OpenAndScan(IKelvane& extractor, const std::string& file);
 
 }  // namespace kelvane::cli

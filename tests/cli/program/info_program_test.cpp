@@ -4,7 +4,11 @@
 #include "program_runner.h"
 #include "temp_directory.h"
 
+#include "support/ts_writer.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace kelvane::cli::testing {
@@ -153,15 +157,16 @@ TEST(InfoProgramTest, AnIncompleteScanIsAWarning) {
     std::string file = dir / "no_pmt.ts";
     CopyPackets(Fixture("h264_mp2_ac3_dvbsub.ts"), file, 3000, [](uint16_t pid) { return pid != 0x1000; });
     const std::string warning = "kelvane: warning: " + file +
-                                ": the scan ended before the catalogue was complete; showing "
-                                "what was found\n";
+                                ": the scan ended before the catalogue was complete (no PMT on PID 0x1000, which "
+                                "the PAT names, in the scanned part); showing what was found\n";
 
     ProgramRun text = RunKelvane({"info", file});
     EXPECT_EQ(text.exitCode, 0);
     EXPECT_EQ(text.err, warning);
     // The subtitle PID that no PMT lists is found in its PES.
     EXPECT_EQ(text.out, file +
-                            "\nNo programs found.\n"
+                            "\nStart 1.400000 s, duration 00:00:01.120 (PCR of PID 0x0100)\n"
+                            "No programs found.\n"
                             "Without a program: service 1 \"Channel One\" from \"Kelvane Test\"\n"
                             "Streams no PMT lists:\n"
                             "  PID 0x0103  DVB subtitles, not in the PMT (PES: data_identifier 0x20, page 1, 1 PES "
@@ -175,6 +180,99 @@ TEST(InfoProgramTest, AnIncompleteScanIsAWarning) {
     EXPECT_EQ(printed["scan_complete"], false);
     EXPECT_EQ(printed["programs"].size(), 0u);
     EXPECT_EQ(printed["services"][0]["service_name"], "Channel One");
+}
+
+// The note names what the scanned part lacked, and only `info` prints it.
+TEST(InfoProgramTest, TheScanNoteSaysWhatIsMissing) {
+    const struct {
+        const char* name;
+        std::vector<uint16_t> dropped;
+        const char* missing;
+    } cases[] = {
+        {"no PMT, no SDT", {0x1000, 0x11}, "no PMT on PID 0x1000, which the PAT names, in the scanned part; no SDT"},
+        {"no PAT", {0x0000}, "no PAT naming a program in the scanned part"},
+    };
+    for (const auto& c : cases) {
+        TempDirectory dir;
+        std::string file = dir / "cut.ts";
+        CopyPackets(Fixture("h264_mp2_ac3_dvbsub.ts"), file, 3000, [&](uint16_t pid) {
+            return std::find(c.dropped.begin(), c.dropped.end(), pid) == c.dropped.end();
+        });
+        ProgramRun info = RunKelvane({"info", file});
+        EXPECT_EQ(info.exitCode, 0) << c.name;
+        EXPECT_EQ(info.err, "kelvane: warning: " + file + ": the scan ended before the catalogue was complete (" +
+                                c.missing + "); showing what was found\n")
+            << c.name;
+        ProgramRun extract = RunKelvane({"extract", "--quiet", "-f", "sup", "-o", dir / "out", file});
+        EXPECT_EQ(extract.err.find("the scan ended"), std::string::npos) << c.name << ": " << extract.err;
+    }
+}
+
+// start_time and duration beside ffprobe's (ffprobe -show_entries
+// format=start_time,duration, measured on these files). The start is the
+// earliest PTS in both; the duration is the PCR's span here, ffprobe's runs
+// from the earliest PTS to the end of the last frame: they differ by that
+// frame and by how far the last PCR leads the last PTS, a tenth of a second
+// on these files. ffprobe gives no duration for the OCR fixtures.
+TEST(InfoProgramTest, StartAndDurationAgreeWithFfprobe) {
+    const struct {
+        const char* file;
+        double start;
+        double duration;  // negative: ffprobe gives none
+    } cases[] = {
+        {"h264_mp2_ac3_dvbsub.ts", 1.400000, 8.010022},
+        {"mpeg2_ac3desc_2subs.ts", 1.434667, 8.005333},
+        {"mpeg2_latm_dvbsub_192.ts", 1.418667, 8.021333},
+        {"mpeg2_latm_dvbsub_204.ts", 1.418667, 8.021333},
+        {"mpeg2_latm_dvbsub_208.ts", 1.418667, 7.872000},
+        {"ocr/text_eng.ts", 1.400000, -1},
+        {"ocr/text_fra.ts", 1.400000, -1},
+        {"teletext/ttx_eng_888.ts", 2.000000, 44.000000},
+        {"teletext/ttx_fra_888.ts", 2.000000, 29.000000},
+    };
+    const std::string data = KELVANE_TEST_DATA_DIR;
+    for (const auto& c : cases) {
+        ProgramRun run = RunKelvane({"info", "--json", data + "/" + c.file});
+        ASSERT_EQ(run.exitCode, 0) << c.file << ": " << run.err;
+        const json printed = json::parse(run.out);
+        ASSERT_TRUE(printed["start_time"].is_number()) << c.file;
+        ASSERT_TRUE(printed["duration"].is_number()) << c.file;
+        EXPECT_NEAR(printed["start_time"].get<double>(), c.start, 0.000001) << c.file;
+        EXPECT_EQ(printed["duration_from"], "pcr") << c.file;
+        if (c.duration >= 0) {
+            EXPECT_NEAR(printed["duration"].get<double>(), c.duration, 0.15) << c.file;
+        } else {
+            EXPECT_GT(printed["duration"].get<double>(), 0.0) << c.file;
+        }
+    }
+}
+
+// A stream_type 6 stream with an enhanced_AC-3 descriptor (0x7A) is E-AC-3,
+// as one with an AC-3 descriptor (0x6A) is AC-3.
+TEST(InfoProgramTest, EnhancedAc3IsNamedByItsDescriptor) {
+    using namespace kelvane::test;
+    Bytes eac3 = Descriptor(0x7A, Bytes{0x00});
+    const Bytes language = Iso639Descriptor("eng");
+    eac3.insert(eac3.end(), language.begin(), language.end());
+    TsWriter ts;
+    ts.Section(0, PatSection(1, {{1, 0x100}}));
+    ts.Section(0x100, PmtSection(1, 0x1FFF,
+                                 {{0x06, 0x101, eac3},
+                                  {0x06, 0x102, Iso639Descriptor("fra")},
+                                  {0x06, 0x103, SubtitlingDescriptor({{"eng", 0x10, 1, 1}})}}));
+    ts.Null(1200);
+    TempDirectory dir;
+    const std::string file = dir / "eac3.ts";
+    ASSERT_TRUE(ts.WriteFile(file));
+    ProgramRun text = RunKelvane({"info", file});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("  PID 0x0101  E-AC-3 audio [eng]\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("  PID 0x0102  private data [fra]\n"), std::string::npos) << text.out;
+    ProgramRun run = RunKelvane({"info", "--json", file});
+    const json printed = json::parse(run.out);
+    EXPECT_EQ(printed["programs"][0]["streams"][0]["type"], "E-AC-3 audio");
+    EXPECT_EQ(printed["programs"][0]["streams"][0]["stream_type"], 6);
+    EXPECT_EQ(printed["programs"][0]["streams"][0]["described_stream_type"], 0x87);
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ bool WarnOfLostPages(const std::vector<PageTimeline>& timelines, FILE* err) {
 int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FILE* err) {
     std::vector<uint16_t> pids = ParsePids(options.pids);
     Catalogue catalogue;
-    catalogue.scanResult = OpenAndScan(extractor, options.file, err);
+    catalogue.scanResult = OpenAndScan(extractor, options.file);
     HRESULT hr = ReadCatalogue(extractor, catalogue);
     if (FAILED(hr)) throw CliError("cannot read the catalogue of " + options.file + " (" + ResultName(hr) + ")");
     const std::vector<SelectedTeletextPage> teletextPages = ChooseTeletextPages(catalogue, options, err);

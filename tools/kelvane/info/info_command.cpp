@@ -1,15 +1,18 @@
 #include "cli_error.h"
 #include "commands.h"
 #include "info/info_report.h"
+#include "info/scan_note.h"
 #include "input/catalogue_reader.h"
 
 namespace kelvane::cli {
 
 int RunInfo(IKelvane& extractor, const InfoOptions& options, FILE* out, FILE* err) {
     Catalogue catalogue;
-    catalogue.scanResult = OpenAndScan(extractor, options.file, err);
+    catalogue.scanResult = OpenAndScan(extractor, options.file);
     HRESULT hr = ReadCatalogue(extractor, catalogue);
     if (FAILED(hr)) throw CliError("cannot read the catalogue of " + options.file + " (" + ResultName(hr) + ")");
+    if (catalogue.scanResult == E_SCAN_INCOMPLETE)
+        std::fputs(IncompleteScanWarning(options.file, catalogue).c_str(), err);
     std::string report;
     if (options.json) {
         nlohmann::json json = InfoJson(catalogue);

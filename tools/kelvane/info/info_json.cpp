@@ -3,6 +3,7 @@
 #include "info/descriptor_text.h"
 #include "info/dvb_text.h"
 #include "info/format_details.h"
+#include "info/recording_time.h"
 #include "input/stream_kind.h"
 
 #include <cstdio>
@@ -74,6 +75,7 @@ json StreamJson(const StreamRecord& stream) {
     json out = {
         {"pid", stream.pid},
         {"stream_type", stream.streamType},
+        {"described_stream_type", stream.describedType},
         {"type", StreamKindName(kind, stream.streamType)},
         {"selected_for_analysis", stream.details.selectedForAnalysis != 0},
         {"language", LanguageJson(stream.details.language)},
@@ -108,6 +110,29 @@ json StreamJson(const StreamRecord& stream) {
         out["details"] = AudioDetailsText(kind, *stream.audio);
     }
     return out;
+}
+
+// start_time and duration in seconds (null when unknown), and the clock's
+// raw stamps beside them.
+void AddRecordingTime(json& out, const std::optional<KelvaneRecordingSpan>& span) {
+    out["start_time"] = nullptr;
+    out["duration"] = nullptr;
+    out["duration_from"] = nullptr;
+    out["clock"] = nullptr;
+    if (!span) return;
+    const RecordingTime time = RecordingTimeOf(*span);
+    if (time.start) out["start_time"] = *time.start;
+    if (time.duration) {
+        out["duration"] = *time.duration;
+        out["duration_from"] = time.fromPcr ? "pcr" : "pts";
+    }
+    out["clock"] = {
+        {"pcr_pid", span->pcrFound != 0 ? json(span->pcrPid) : json(nullptr)},
+        {"first_pcr", span->pcrFound != 0 ? json(span->firstPcr) : json(nullptr)},
+        {"last_pcr", span->pcrFound != 0 ? json(span->lastPcr) : json(nullptr)},
+        {"earliest_pts", span->ptsFound != 0 ? json(span->earliestPts) : json(nullptr)},
+        {"latest_pts", span->ptsFound != 0 ? json(span->latestPts) : json(nullptr)},
+    };
 }
 
 json ServiceJson(const ServiceRecord& service) {
@@ -148,6 +173,7 @@ json InfoJson(const Catalogue& catalogue) {
         {"not_in_pmt", json::array()},
         {"psi_pids", json::array()},
     };
+    AddRecordingTime(out, catalogue.span);
     for (const ProgramRecord& program : catalogue.programs) {
         json entry = {
             {"program_number", program.programNumber},

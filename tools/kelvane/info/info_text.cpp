@@ -3,6 +3,7 @@
 #include "info/descriptor_text.h"
 #include "info/dvb_text.h"
 #include "info/format_details.h"
+#include "info/recording_time.h"
 #include "input/stream_kind.h"
 #include "text/hex_text.h"
 
@@ -78,6 +79,10 @@ void AppendUnlisted(std::string& out, const KelvaneUnlistedStream& stream) {
 
 std::string InfoText(const Catalogue& catalogue) {
     std::string out;
+    if (catalogue.span) {
+        const std::string time = RecordingTimeText(RecordingTimeOf(*catalogue.span));
+        if (!time.empty()) out += time + "\n";
+    }
     if (catalogue.programs.empty()) out += "No programs found.\n";
     for (const ProgramRecord& program : catalogue.programs) {
         out += "Program " + std::to_string(program.programNumber) + ", PMT PID " + HexText(program.pmtPid, 4);

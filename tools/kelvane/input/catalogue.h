@@ -14,6 +14,9 @@ namespace kelvane::cli {
 struct StreamRecord {
     uint16_t pid = 0;
     int32_t streamType = 0;
+    // The stream_type its descriptors name (IKelvane4): 0x87 for E-AC-3 by
+    // its descriptor; streamType without IKelvane4.
+    int32_t describedType = 0;
     StreamDetails details{};
     std::vector<SubtitlingEntry> subtitling;
     std::vector<TeletextEntry> teletext;
@@ -49,6 +52,8 @@ struct Catalogue {
     std::vector<KelvaneUnlistedStream> unlisted;
     // In PID order; empty with a library without IKelvane3.
     std::vector<PsiPidRecord> psiPids;
+    // The recording's clock as the scan saw it; absent without IKelvane4.
+    std::optional<KelvaneRecordingSpan> span;
 };
 
 // The PID's record among those no PMT lists, of kind (KELVANE_UNLISTED_*).

@@ -12,8 +12,20 @@ namespace {
         if (FAILED(hr_)) return hr_;   \
     } while (0)
 
+// The extractor's IKelvane4 (one reference), or null for a library without it.
+IKelvane4* Extractor4(IKelvane& extractor) {
+    void* out = nullptr;
+    return extractor.QueryInterface(IID_IKelvane4, &out) == S_OK ? static_cast<IKelvane4*>(out) : nullptr;
+}
+
 HRESULT ReadStream(IKelvane& extractor, int32_t program, int32_t index, StreamRecord& stream) {
     KELVANE_RETURN_IF_FAILED(extractor.GetStreamInfo(program, index, &stream.pid, &stream.streamType));
+    stream.describedType = stream.streamType;
+    if (IKelvane4* extractor4 = Extractor4(extractor)) {
+        const HRESULT hr = extractor4->GetDescribedStreamType(program, index, &stream.describedType);
+        extractor4->Release();
+        KELVANE_RETURN_IF_FAILED(hr);
+    }
     KELVANE_RETURN_IF_FAILED(extractor.GetStreamDetails(program, index, &stream.details));
     for (int32_t entry = 0; entry < stream.details.subtitlingCount; ++entry) {
         SubtitlingEntry subtitling{};
@@ -88,7 +100,14 @@ HRESULT ReadCatalogue(IKelvane& extractor, Catalogue& catalogue) {
                                                           record.serviceName.data(), &record.serviceId));
         catalogue.services.push_back(record);
     }
-    return ReadUnlisted(extractor, catalogue);
+    KELVANE_RETURN_IF_FAILED(ReadUnlisted(extractor, catalogue));
+    if (IKelvane4* extractor4 = Extractor4(extractor)) {
+        KelvaneRecordingSpan span{};
+        const HRESULT hr = extractor4->GetRecordingSpan(&span);
+        extractor4->Release();
+        if (hr == S_OK) catalogue.span = span;
+    }
+    return S_OK;
 }
 
 const KelvaneUnlistedStream* FindUnlisted(const Catalogue& catalogue, uint16_t pid, uint8_t kind) {

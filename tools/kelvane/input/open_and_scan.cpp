@@ -21,7 +21,7 @@ void CheckReadableFile(const std::string& file) {
 
 }  // namespace
 
-HRESULT OpenAndScan(IKelvane& extractor, const std::string& file, FILE* err) {
+HRESULT OpenAndScan(IKelvane& extractor, const std::string& file) {
     CheckReadableFile(file);
     std::optional<std::wstring> path = Utf8ToWide(file);
     if (!path) throw CliError("cannot open " + file + ": the path is not valid UTF-8");
@@ -32,13 +32,7 @@ HRESULT OpenAndScan(IKelvane& extractor, const std::string& file, FILE* err) {
 
     hr = extractor.ScanFile();
     if (hr == E_NO_PACKET_SYNC) throw CliError(file + ": not an MPEG transport stream");
-    if (hr == E_SCAN_INCOMPLETE) {
-        std::fprintf(err,
-                     "kelvane: warning: %s: the scan ended before the catalogue was complete; "
-                     "showing what was found\n",
-                     file.c_str());
-        return hr;
-    }
+    if (hr == E_SCAN_INCOMPLETE) return hr;
     if (hr == E_FAIL) throw CliError(file + ": not one whole transport packet could be read after the first sync byte");
     if (FAILED(hr)) throw CliError("the scan of " + file + " failed (" + ResultName(hr) + ")");
     return S_OK;

@@ -15,6 +15,7 @@ StreamKind ClassifyStream(int32_t streamType, int32_t subtitlingCount, int32_t t
     case KELVANE_STREAM_TYPE_ADTS_AUDIO: return StreamKind::AdtsAudio;
     case KELVANE_STREAM_TYPE_LATM_AUDIO: return StreamKind::LatmAudio;
     case KELVANE_STREAM_TYPE_AC3_AUDIO: return StreamKind::Ac3Audio;
+    case KELVANE_STREAM_TYPE_EAC3_AUDIO: return StreamKind::Eac3Audio;
     case KELVANE_STREAM_TYPE_PRIVATE_DATA:
         if (subtitlingCount > 0) return StreamKind::DvbSubtitles;
         if (teletextCount > 0) return StreamKind::Teletext;
@@ -24,6 +25,8 @@ StreamKind ClassifyStream(int32_t streamType, int32_t subtitlingCount, int32_t t
 }
 
 StreamKind ClassifyStream(const StreamRecord& stream) {
+    // E-AC-3 is named by its descriptor (EN 300 468 annex D) in a stream_type 6 stream.
+    if (stream.describedType == KELVANE_STREAM_TYPE_EAC3_AUDIO) return StreamKind::Eac3Audio;
     return ClassifyStream(stream.streamType, stream.details.subtitlingCount, stream.details.teletextCount);
 }
 
@@ -38,6 +41,7 @@ std::string StreamKindName(StreamKind kind, int32_t streamType) {
     case StreamKind::AdtsAudio: return "AAC (ADTS) audio";
     case StreamKind::LatmAudio: return "AAC (LATM) audio";
     case StreamKind::Ac3Audio: return "AC-3 audio";
+    case StreamKind::Eac3Audio: return "E-AC-3 audio";
     case StreamKind::DvbSubtitles: return "DVB subtitles";
     case StreamKind::Teletext: return "teletext";
     case StreamKind::PrivateData: return "private data";

@@ -17,6 +17,7 @@ enum class StreamKind {
     AdtsAudio,
     LatmAudio,
     Ac3Audio,
+    Eac3Audio,
     DvbSubtitles,
     Teletext,
     PrivateData,

@@ -21,8 +21,8 @@ namespace {
 using namespace kelvane::cli;
 
 // 0: done; 1: the input could not be read, the output not written or a
-// page was lost; 2: the command line was wrong; 130: stopped by SIGINT or
-// SIGTERM.
+// page was lost; 2: the command line was wrong; 130 (kInterruptedExit):
+// stopped by SIGINT or SIGTERM.
 constexpr int kFailureExit = 1;
 constexpr int kUsageExit = 2;
 
@@ -122,9 +122,6 @@ int main(int argc, char** argv) {
         ExtractorHandle extractor = CreateExtractor();
         if (infoCommand->parsed()) return RunInfo(*extractor, info, stdout, stderr);
         return RunExtract(*extractor, extract, stdout, stderr);
-    } catch (const Interrupted&) {
-        std::fprintf(stderr, "kelvane: interrupted; no file was left incomplete\n");
-        return kInterruptedExit;
     } catch (const CliError& error) {
         std::fprintf(stderr, "kelvane: error: %s\n", error.what());
     } catch (const std::exception& error) {

@@ -301,6 +301,50 @@ TEST_F(SubtitleExtractionTest, PagesBeforeZeroStartAtZeroOrAreLeftOut) {
     EXPECT_EQ(last, uint32_t(800 + 9000) * 90);
 }
 
+// A stop (a signal) ends the reading where it is: what is not read yet is
+// not asked for, a display set left open completes, and a page still shown
+// ends at the latest time read on any stream when that is after its start
+// (by its time-out when that comes first), else by its time-out; the .sup
+// ends with the clear of each page.
+TEST(SubtitleExtractionStopTest, AStopEndsThePagesShownAtTheTimeReached) {
+    const struct {
+        uint8_t timeOut;  // of the first stream's page, shown from 1000 ms
+        int64_t end;
+    } cases[] = {{5, 2500}, {1, 2000}, {0, 2500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.timeOut));
+        FakeExtractor fake;
+        TempDirectory dir;
+        fake.answers = {Shown(0x102, 1000, c.timeOut, 0, 0, 2, 2),
+                        WithResult(Shown(0x103, 2500, 10, 1, 1, 2, 2), KELVANE_NO_END_OF_DISPLAY_SET),
+                        Shown(0x102, 4000, 5, 0, 0, 3, 3)};
+        const std::vector<SelectedStream> streams = {{0x102, ""}, {0x103, ""}};
+        ProgressBar progress(stderr, false);
+        std::vector<std::vector<PageRecord>> pages(streams.size());
+        auto writers = MakeWriters({"png", "sup"}, Context(dir.Path().string(), streams));
+        writers.push_back(std::make_unique<PageRecorder>(pages));
+        int reads = 0;
+        const ExtractSettings settings{false, TimeOrigin::Program, 0, {}, nullptr, [&reads] { return reads++ == 2; }};
+        ExtractPages(fake, streams, settings, writers, progress);
+        ASSERT_EQ(pages[0].size(), 1u);
+        EXPECT_EQ(pages[0][0].endMs, c.end);
+        ASSERT_EQ(pages[1].size(), 1u);
+        EXPECT_EQ(pages[1][0].startMs, 2500);
+        EXPECT_EQ(pages[1][0].endMs, 12500);
+        // The .sup: the set at 0, the page shown and its clear at its end.
+        std::ifstream sup(dir.Path() / "pid_0x0102.sup", std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(sup)), std::istreambuf_iterator<char>());
+        std::vector<uint32_t> compositions;
+        for (size_t at = 0; at + 13 <= bytes.size(); at += 13 + (size_t(bytes[at + 11]) << 8 | bytes[at + 12])) {
+            ASSERT_EQ(bytes[at], 'P');
+            if (bytes[at + 10] == 0x16)
+                compositions.push_back(uint32_t(bytes[at + 2]) << 24 | uint32_t(bytes[at + 3]) << 16 |
+                                       uint32_t(bytes[at + 4]) << 8 | bytes[at + 5]);
+        }
+        EXPECT_EQ(compositions, (std::vector<uint32_t>{0, 1000 * 90, uint32_t(c.end) * 90}));
+    }
+}
+
 TEST_F(SubtitleExtractionTest, AShownPageWithoutVisiblePixelsMakesNoImage) {
     ScriptedAnswer invisible = Cleared(0x102, 500);
     invisible.pageCleared = 0;

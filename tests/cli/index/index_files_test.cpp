@@ -47,7 +47,8 @@ nlohmann::json Json(const std::vector<PageRecord>& pages, const std::string& lan
 }
 
 // The contact sheet of the pages, for one stream.
-std::string Sheet(const std::string& title, const std::vector<PageRecord>& pages, const std::string& language) {
+std::string Sheet(const std::string& title, const std::vector<PageRecord>& pages, const std::string& language,
+                  bool complete = true) {
     testing::TempDirectory dir;
     WriterContext context;
     context.directory = dir.Path().string();
@@ -56,7 +57,7 @@ std::string Sheet(const std::string& title, const std::vector<PageRecord>& pages
     stream.language = language;
     ContactSheet sheet(context, title);
     for (const PageRecord& page : pages) sheet.Ended(0, page);
-    sheet.Close();
+    sheet.Close(complete);
     std::ifstream in(dir / "index.html", std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -117,6 +118,16 @@ TEST(IndexFilesTest, ContactSheetShowsEveryImageWithItsTimes) {
     EXPECT_NE(html.find("0:00:01.410 &ndash; 0:00:03.010 (1.600 s)"), std::string::npos);
     EXPECT_NE(html.find("<img src=\"pid_0x01E3_0002.png\""), std::string::npos);
     EXPECT_NE(html.find("class=\"checker\""), std::string::npos);
+    EXPECT_EQ(html.find("Incomplete"), std::string::npos);
+}
+
+// The sheet of an interrupted run says so under its title.
+TEST(IndexFilesTest, ContactSheetOfAnInterruptedRunSaysSo) {
+    const std::string html = Sheet("rec.ts", TwoPages(), "fra", false);
+    const size_t note = html.find("<p class=\"incomplete\">Incomplete: the run was interrupted");
+    ASSERT_NE(note, std::string::npos);
+    EXPECT_LT(html.find("<h1>rec.ts</h1>"), note);
+    EXPECT_LT(note, html.find("<h2>"));
 }
 
 // The caption gives the image's size and place on the page, and a frame of

@@ -20,8 +20,12 @@ std::string FileText(const std::string& path) {
     return text.str();
 }
 
-std::string Dumped(const nlohmann::json& document) {
-    return document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+// The whole document, with the member known only at the end, which the
+// streamed file writes after every other.
+std::string Dumped(const nlohmann::json& document, bool complete = true) {
+    std::string text = document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    text.insert(text.rfind("\n}"), std::string(",\n  \"complete\": ") + (complete ? "true" : "false"));
+    return text + "\n";
 }
 
 std::vector<PageRecord> Pages(uint32_t pid, int count) {
@@ -51,13 +55,16 @@ WriterContext OneStream(const std::string& directory, const std::string& languag
 }
 
 TEST(IndexStreamTest, WritesTheDocumentsOfTheWholeIndex) {
+    // complete false: the run was interrupted.
     const struct {
         int pages;
         bool text;
         const char* language;
-    } cases[] = {{0, false, "eng"}, {1, false, ""}, {3, false, "fra"}, {0, true, "eng"}, {2, true, "deu"}};
+        bool complete;
+    } cases[] = {{0, false, "eng", true}, {1, false, "", true},     {3, false, "fra", true},  {0, true, "eng", true},
+                 {2, true, "deu", true},  {0, false, "eng", false}, {3, false, "fra", false}, {2, true, "deu", false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.pages) + (c.text ? " with text" : ""));
+        SCOPED_TRACE(std::to_string(c.pages) + (c.text ? " with text" : "") + (c.complete ? "" : " interrupted"));
         testing::TempDirectory dir;
         const std::vector<PageRecord> pages = Pages(0x103, c.pages);
         std::vector<std::string> texts;
@@ -70,7 +77,7 @@ TEST(IndexStreamTest, WritesTheDocumentsOfTheWholeIndex) {
             if (c.text) index.TextRead(0, pages[i], texts[i]);
         }
         index.Finish();
-        index.Close({});
+        index.Close({}, c.complete);
         nlohmann::json whole = IndexMembers(0x103, c.language, clock);
         whole["pages"] = nlohmann::json::array();
         std::string csv = IndexCsvHeader(c.text && !pages.empty());
@@ -78,8 +85,8 @@ TEST(IndexStreamTest, WritesTheDocumentsOfTheWholeIndex) {
             whole["pages"].push_back(IndexPageJson(pages[i], c.text ? &texts[i] : nullptr));
             csv += IndexCsvRow(pages[i], c.text ? &texts[i] : nullptr);
         }
-        EXPECT_EQ(FileText(dir / "pid_0x0103.json"), Dumped(whole));
-        EXPECT_EQ(FileText(dir / "pid_0x0103.csv"), csv);
+        EXPECT_EQ(FileText(dir / "pid_0x0103.json"), Dumped(whole, c.complete));
+        EXPECT_EQ(FileText(dir / "pid_0x0103.csv"), csv + (c.complete ? "" : IndexCsvIncompleteLine()));
     }
 }
 
@@ -90,11 +97,11 @@ TEST(IndexStreamTest, MembersGivenAtTheEndJoinTheDocument) {
     IndexStream index(OneStream(dir.Path().string(), "eng"), {IndexMembers(0x103, "eng", {})}, false);
     for (const PageRecord& page : pages) index.Ended(0, page);
     const nlohmann::json later = {{"reception", {{"lost", 2}, {"damaged", 1}}}};
-    index.Close({later});
+    index.Close({later}, true);
     nlohmann::json expected = IndexMembers(0x103, "eng", {});
     for (const PageRecord& page : pages) expected["pages"].push_back(IndexPageJson(page, nullptr));
     expected["reception"] = later["reception"];
-    EXPECT_EQ(FileText(dir / "pid_0x0103.json"), expected.dump(2) + "\n");
+    EXPECT_EQ(FileText(dir / "pid_0x0103.json"), Dumped(expected));
 }
 
 // A teletext page's cues go to the same writer, in their own files beside
@@ -124,9 +131,10 @@ TEST(IndexStreamTest, TeletextPagesHaveTheirCuesIndexed) {
             whole["cues"].push_back(TeletextCueJson(cue));
             csv += TeletextCsvRow(cue);
         }
-        index.Close({});
-        EXPECT_EQ(FileText(dir / "pid_0x0101_page_188.json"), Dumped(whole));
-        EXPECT_EQ(FileText(dir / "pid_0x0101_page_188.csv"), csv);
+        const bool complete = count == 0;  // an interrupted run's too
+        index.Close({}, complete);
+        EXPECT_EQ(FileText(dir / "pid_0x0101_page_188.json"), Dumped(whole, complete));
+        EXPECT_EQ(FileText(dir / "pid_0x0101_page_188.csv"), csv + (complete ? "" : IndexCsvIncompleteLine()));
         EXPECT_NE(FileText(dir / "pid_0x0103.json").find("\"pages\": []"), std::string::npos);
     }
 }

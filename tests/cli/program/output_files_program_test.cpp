@@ -1,10 +1,12 @@
 // What `kelvane extract` leaves in its output directory when a write fails or
-// a signal stops it: whole files or none, no temporary file, no index.
+// a signal stops it: whole files or none, no temporary file.
 #include "png_reader.h"
 #include "program_runner.h"
+#include "srt_text.h"
 #include "temp_directory.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,6 +14,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -87,29 +92,68 @@ TEST(OutputFilesProgramTest, AFailedWriteLeavesNoPartOfAFile) {
     }
 }
 
-// Starts the program, waits until its first page image has its name, sends
-// `signal` and returns the exit status.
-int RunUntilFirstPage(const std::vector<std::string>& arguments, const fs::path& out, int signal) {
-    fs::create_directories(out);
-    const int watch = inotify_init1(IN_CLOEXEC);
-    EXPECT_GE(watch, 0);
-    EXPECT_GE(inotify_add_watch(watch, out.c_str(), IN_MOVED_TO | IN_CREATE), 0);
-    std::vector<std::string> owned = {KELVANE_CLI_PATH};
-    owned.insert(owned.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : owned) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        const int null = open("/dev/null", O_RDWR);
-        dup2(null, 0), dup2(null, 1), dup2(null, 2);
-        execv(argv[0], argv.data());
-        _exit(127);
+// The program started on `arguments`, its stderr read through a pipe.
+class RunningProgram {
+public:
+    explicit RunningProgram(const std::vector<std::string>& arguments) {
+        std::vector<std::string> owned = {KELVANE_CLI_PATH};
+        owned.insert(owned.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& argument : owned) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        int pipeEnds[2];
+        EXPECT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+        child_ = fork();
+        if (child_ == 0) {
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 0), dup2(null, 1), dup2(pipeEnds[1], 2);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(pipeEnds[1]);
+        err_ = pipeEnds[0];
     }
+    ~RunningProgram() {
+        if (child_ > 0) Wait();
+    }
+
+    void Signal(int signal) { kill(child_, signal); }
+
+    // Reads stderr until `text` came (true) or it ended.
+    bool WaitForMessage(const std::string& text) {
+        char buffer[4096];
+        while (errText_.find(text) == std::string::npos) {
+            const ssize_t size = read(err_, buffer, sizeof buffer);
+            if (size <= 0) return false;
+            errText_.append(buffer, static_cast<size_t>(size));
+        }
+        return true;
+    }
+
+    // The exit code (-1 for a program killed by a signal) once it ended.
+    int Wait() {
+        WaitForMessage("\x01");  // to the end of its stderr
+        close(err_);
+        int status = 0;
+        waitpid(child_, &status, 0);
+        child_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    const std::string& Err() const { return errText_; }
+
+private:
+    pid_t child_ = -1;
+    int err_ = -1;
+    std::string errText_;
+};
+
+// Returns once a page image took its name in `out`.
+void WaitForFirstPage(int watch) {
     alignas(inotify_event) char events[4096];
     for (bool seen = false; !seen;) {
         const ssize_t size = read(watch, events, sizeof events);
-        if (size <= 0) break;
+        ASSERT_GT(size, 0);
         for (ssize_t at = 0; at < size;) {
             const auto* event = reinterpret_cast<const inotify_event*>(events + at);
             const std::string name = event->len > 0 ? event->name : "";
@@ -118,29 +162,139 @@ int RunUntilFirstPage(const std::vector<std::string>& arguments, const fs::path&
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
     }
-    close(watch);
-    kill(child, signal);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(OutputFilesProgramTest, ASignalStopsTheRunWithWholeFilesOnly) {
+// A watch on `out` (created) that sees files take their names.
+int WatchNames(const fs::path& out) {
+    fs::create_directories(out);
+    const int watch = inotify_init1(IN_CLOEXEC);
+    EXPECT_GE(watch, 0);
+    EXPECT_GE(inotify_add_watch(watch, out.c_str(), IN_MOVED_TO), 0);
+    return watch;
+}
+
+// The number of rectangles of each display set ffprobe reads in a .sup: 0
+// for a set that clears the screen.
+std::vector<int> SupRectangles(const std::string& path) {
+    const std::string command =
+        std::string("ffprobe -v error -show_frames -show_entries subtitle=num_rects ") + "-of csv=p=0 '" + path + "'";
+    std::vector<int> rectangles;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return rectangles;
+    char line[64];
+    while (std::fgets(line, sizeof line, pipe))
+        if (line[0] >= '0' && line[0] <= '9') rectangles.push_back(std::atoi(line));
+    EXPECT_EQ(pclose(pipe), 0) << command;
+    return rectangles;
+}
+
+constexpr char kFinishing[] = "kelvane: interrupted: finishing the files";
+
+// The first signal stops the reading and finishes every file with what was
+// decoded: each whole and named, the index marked incomplete and listing
+// every page image, the .sup ending with a clear, the .srt whole; the run
+// exits 130, and a rerun with --force replaces it all.
+TEST(OutputFilesProgramTest, ASignalFinishesTheFilesWithWhatWasDecoded) {
     TempDirectory dir;
     const std::string input = dir / "many_pages.ts";
     WriteManyPages(input, 400);
     for (int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
         const fs::path out = dir.Path() / ("out" + std::to_string(signal));
-        EXPECT_EQ(RunUntilFirstPage({"extract", "--quiet", "-f", "png,sup", "-o", out.string(), input}, out, signal),
-                  130);
+        const std::vector<std::string> arguments = {"extract", "-f", "png,sup,srt", "-o", out.string(), input};
+        const int watch = WatchNames(out);
+        RunningProgram program(arguments);
+        WaitForFirstPage(watch);
+        close(watch);
+        program.Signal(signal);
+        EXPECT_EQ(program.Wait(), 130) << program.Err();
+        EXPECT_NE(program.Err().find(kFinishing), std::string::npos) << program.Err();
+
         const std::vector<std::string> names = FileNames(out);
-        EXPECT_TRUE(Has(names, "pid_0x0103_0001.png"));
-        ExpectWholeImages(out);
         EXPECT_FALSE(HasPart(names));
-        EXPECT_FALSE(Has(names, "pid_0x0103.sup"));
-        EXPECT_FALSE(Has(names, "pid_0x0103.json"));
-        EXPECT_FALSE(Has(names, "index.html"));
+        ExpectWholeImages(out);
+        const nlohmann::json index = nlohmann::json::parse(ReadTextFile(out / "pid_0x0103.json"));
+        EXPECT_EQ(index["complete"], false);
+        std::vector<std::string> listed;
+        for (const nlohmann::json& page : index["pages"]) listed.push_back(page["file"]);
+        std::vector<std::string> images;
+        for (const std::string& name : names)
+            if (name.size() > 4 && name.substr(name.size() - 4) == ".png") images.push_back(name);
+        std::sort(images.begin(), images.end());
+        EXPECT_EQ(listed, images);
+        EXPECT_LT(listed.size(), 1200u);
+        const std::string csv = ReadTextFile(out / "pid_0x0103.csv");
+        EXPECT_EQ(csv.substr(csv.rfind('\n', csv.size() - 2) + 1, 13), "# incomplete:");
+        EXPECT_NE(ReadTextFile(out / "index.html").find("Incomplete: the run was interrupted"), std::string::npos);
+
+        const std::vector<int> rectangles = SupRectangles(out / "pid_0x0103.sup");
+        ASSERT_GE(rectangles.size(), 3u);  // the set at 0, a page, its clear
+        EXPECT_EQ(rectangles.back(), 0);
+        EXPECT_EQ(std::count(rectangles.begin() + 1, rectangles.end(), 0),
+                  std::count(rectangles.begin(), rectangles.end(), 1));
+        const SrtDocument srt = ReadSrt(ReadTextFile(out / "pid_0x0103.srt"));
+        EXPECT_TRUE(srt.ok);
+        EXPECT_LE(srt.cues.size(), listed.size());
+
+        ProgramRun again = RunKelvane({"extract", "--quiet", "--force", "-f", "png,sup", "-o", out.string(), input});
+        EXPECT_EQ(again.exitCode, 0) << again.err;
+        EXPECT_EQ(nlohmann::json::parse(ReadTextFile(out / "pid_0x0103.json"))["complete"], true);
+    }
+}
+
+// A second signal ends the run at once: the files not complete (the .sup,
+// the indexes) are removed with every temporary name, the page images named
+// before stay whole. The program is held stopped while both signals come,
+// so that they come together, as when Ctrl-C is pressed twice.
+TEST(OutputFilesProgramTest, ASecondSignalStopsAtOnceWithWholeFilesOnly) {
+    TempDirectory dir;
+    const std::string input = dir / "many_pages.ts";
+    WriteManyPages(input, 400);
+    const fs::path out = dir.Path() / "out";
+    const int watch = WatchNames(out);
+    RunningProgram program({"extract", "--quiet", "-f", "png,sup", "-o", out.string(), input});
+    WaitForFirstPage(watch);
+    close(watch);
+    program.Signal(SIGSTOP);
+    program.Signal(SIGINT);
+    program.Signal(SIGTERM);
+    program.Signal(SIGCONT);
+    EXPECT_EQ(program.Wait(), 130);
+    EXPECT_NE(program.Err().find("kelvane: interrupted again: stopped at once"), std::string::npos) << program.Err();
+    const std::vector<std::string> names = FileNames(out);
+    EXPECT_TRUE(Has(names, "pid_0x0103_0001.png"));
+    ExpectWholeImages(out);
+    EXPECT_FALSE(HasPart(names));
+    EXPECT_FALSE(Has(names, "pid_0x0103.sup"));
+    EXPECT_FALSE(Has(names, "pid_0x0103.json"));
+    EXPECT_FALSE(Has(names, "pid_0x0103.csv"));
+    EXPECT_FALSE(Has(names, "index.html"));
+}
+
+// A second signal while the first one's files are being finished stops at
+// once too, and leaves whole files only, whichever of them were named by
+// then.
+TEST(OutputFilesProgramTest, ASecondSignalWhileFinishingLeavesWholeFilesOnly) {
+    TempDirectory dir;
+    const std::string input = dir / "many_pages.ts";
+    WriteManyPages(input, 400);
+    const fs::path out = dir.Path() / "out";
+    const int watch = WatchNames(out);
+    RunningProgram program({"extract", "-f", "png,sup,srt", "-j", "1", "-o", out.string(), input});
+    WaitForFirstPage(watch);
+    close(watch);
+    program.Signal(SIGINT);
+    ASSERT_TRUE(program.WaitForMessage(kFinishing)) << program.Err();
+    program.Signal(SIGINT);
+    EXPECT_EQ(program.Wait(), 130);
+    const std::vector<std::string> names = FileNames(out);
+    EXPECT_FALSE(HasPart(names));
+    ExpectWholeImages(out);
+    if (Has(names, "pid_0x0103.json")) {
+        EXPECT_EQ(nlohmann::json::parse(ReadTextFile(out / "pid_0x0103.json"))["complete"], false);
+    }
+    if (Has(names, "pid_0x0103.srt")) {
+        EXPECT_TRUE(ReadSrt(ReadTextFile(out / "pid_0x0103.srt")).ok);
     }
 }
 

@@ -193,8 +193,25 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
             for (const std::unique_ptr<PageWriter>& writer : writers) writer->CueEnded(page, cue);
         });
     }
-    ExtractSettings settings{options.greyscale, origin, options.delayMs, ProgramStarts(extractor, catalogue, streams),
-                             teletext ? &*teletext : nullptr};
+    // A signal stops the reading; what was decoded is then written as at the
+    // end of the file (the OCR of the pages read goes on), the indexes
+    // marked incomplete.
+    bool interrupted = false;
+    const auto stop = [&interrupted, &progress, err] {
+        if (!InterruptionRequested()) return false;
+        interrupted = true;
+        progress.Finish();
+        std::fprintf(err,
+                     "kelvane: interrupted: finishing the files with what was decoded so far "
+                     "(interrupt again to stop at once)\n");
+        return true;
+    };
+    ExtractSettings settings{options.greyscale,
+                             origin,
+                             options.delayMs,
+                             ProgramStarts(extractor, catalogue, streams),
+                             teletext ? &*teletext : nullptr,
+                             stop};
     std::vector<PageTimeline> timelines = ExtractPages(extractor, streams, settings, writers, progress);
     progress.Finish();
     std::vector<uint16_t> dvbPids, teletextPids;
@@ -202,7 +219,6 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
     for (const SelectedTeletextPage& page : teletextPages) teletextPids.push_back(page.pid);
     const std::vector<std::optional<KelvaneReception>> receptions =
         SummariseReception(extractor, dvbPids, teletextPids, err);
-    StopIfInterrupted();
     for (const PageTimeline& timeline : timelines) {
         if (timeline.LeftOut() > 0)
             std::fprintf(err, "kelvane: warning: PID %s: %s left out, shown only before time 0\n",
@@ -218,12 +234,12 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
     }
     // The contact sheet, then each stream's index files, the last names the
     // run gives.
-    if (contactSheet != nullptr) contactSheet->Close();
+    if (contactSheet != nullptr) contactSheet->Close(!interrupted);
     std::vector<nlohmann::json> more(streams.size());
     for (size_t i = 0; i < streams.size(); ++i) {
         if (receptions[i]) more[i]["reception"] = ReceptionJson(*receptions[i]);
     }
-    index.Close(more);
+    index.Close(more, !interrupted);
 
     if (!options.quiet) {
         for (size_t i = 0; i < streams.size(); ++i) {
@@ -236,7 +252,9 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
         if (sheet)
             std::fprintf(out, "Contact sheet: %s\n", OutputPath(options.directory, ContactSheetFileName()).c_str());
     }
-    return WarnOfLostPages(timelines, err) ? 1 : 0;
+    const bool lost = WarnOfLostPages(timelines, err);
+    if (interrupted) return kInterruptedExit;
+    return lost ? 1 : 0;
 }
 
 }  // namespace kelvane::cli

@@ -71,4 +71,15 @@ bool PageTimeline::Finish() {
     return true;
 }
 
+bool PageTimeline::FinishAt(int64_t reached) {
+    if (!shown_) return false;
+    if (reached <= last_.timelineStartTicks) return Finish();
+    shown_ = false;
+    // On the output clock, which runs `clip_` behind the timeline from the
+    // page's start; a page without time-out lasts until then.
+    const int64_t end = last_.startTicks - clip_ + (reached - last_.timelineStartTicks);
+    SetEnd(last_, last_.pageTimeOut > 0 ? std::min(end, TimeOutEnd(last_, clip_)) : end);
+    return true;
+}
+
 }  // namespace kelvane::cli

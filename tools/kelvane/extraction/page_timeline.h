@@ -64,6 +64,11 @@ public:
     // The end of the file ends the page shown by its time-out; true when
     // there was one.
     bool Finish();
+    // Reading stopped before the end of the file, at `reached` on the
+    // recording's timeline (90 kHz): the page shown ends at `reached` when
+    // that is after its start (by its time-out when that comes first), else
+    // as at the end of the file. True when there was one.
+    bool FinishAt(int64_t reached);
 
     // The same in milliseconds of the output clock.
     bool EndShownPage(int64_t timeMs) { return EndShownPage(SetTime::FromMs(timeMs)); }

@@ -3,7 +3,6 @@
 #include "cli_error.h"
 #include "images/page_regions.h"
 #include "info/info_report.h"
-#include "terminal/interruption.h"
 #include "text/hex_text.h"
 
 #include <algorithm>
@@ -133,8 +132,12 @@ public:
 
     std::vector<PageTimeline> Run() {
         Register();
+        bool stopped = false;
         for (;;) {
-            StopIfInterrupted();
+            if (settings_.stop && settings_.stop()) {
+                stopped = true;
+                break;
+            }
             Delivery d;
             HRESULT hr = extractor_.GetNextSubtitle(&d.pid, nullptr, nullptr, &d.timeMs, &d.pageTimeOut, &d.pageCleared,
                                                     &d.bitmap, &d.width, &d.height, &d.progress);
@@ -155,11 +158,11 @@ public:
         for (size_t index = 0; index < timelines_.size(); ++index) {
             CloseOpenSet(index);
             ResolveHeld(index, nullptr);
-            if (timelines_[index].Finish()) Ended(index);
+            if (stopped ? timelines_[index].FinishAt(reached_) : timelines_[index].Finish()) Ended(index);
         }
         if (settings_.teletext != nullptr) settings_.teletext->Finish();
         for (const std::unique_ptr<PageWriter>& writer : writers_) writer->Finish();
-        progress_.Update(1000, pages_);
+        if (!stopped) progress_.Update(1000, pages_);
         return std::move(timelines_);
     }
 
@@ -223,6 +226,7 @@ private:
         if (hr == KELVANE_NOT_SUBTITLE_DATA) return;
         DisplaySet set;
         set.time = TimeOf(index, d, set.regions);
+        reached_ = std::max(reached_, set.time.timelineTicks);
         set.pageTimeOut = pageTimeOuts_[index];
         set.cleared = d.pageCleared != 0 || !d.bitmap || d.width <= 0 || d.height <= 0;
         set.page = set.cleared ? PageBitmap{} : PageBitmap{d.bitmap, d.width, d.height};
@@ -348,6 +352,7 @@ private:
     std::vector<uint32_t> heldPage_;
     std::vector<uint32_t> scratch_;
     size_t pages_ = 0;
+    int64_t reached_ = INT64_MIN;  // the latest display set on the recording's timeline
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <kelvane/kelvane.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,10 @@ struct ExtractSettings {
     std::vector<int64_t> programStarts;
     // The teletext pages extracted beside the DVB streams; may be null.
     TeletextExtraction* teletext = nullptr;
+    // Asked before each read; true stops the reading there as if the file
+    // ended, except that a page still shown ends at the latest time read on
+    // any stream when that is after its start. May be empty.
+    std::function<bool()> stop = nullptr;
 };
 
 // One timeline per selected stream, in the order given; the teletext pages

@@ -37,6 +37,7 @@ figcaption { font-size: 0.85em; margin-top: 0.4em; line-height: 1.5; }
 .where { display: flex; align-items: center; gap: 0.6em; }
 .frame { position: relative; width: 120px; flex: none; background: #111; border: 1px solid #777; }
 .crop { position: absolute; background: #e0b040; }
+.incomplete { color: #ffb060; font-weight: bold; }
 .teletext { font-family: monospace; font-size: 1.1em; background: #000; color: #fff; padding: 0.3em 0.6em;
   text-align: center; white-space: pre; }
 </style>
@@ -163,8 +164,12 @@ void ContactSheet::CueEnded(size_t page, const TeletextCue& cue) {
     Spool(sections_[streams_ + page], TeletextFigure(cue));
 }
 
-void ContactSheet::Close() {
+void ContactSheet::Close(bool complete) {
     file_->Write(Replace(kSheetHead, "%TITLE%", HtmlEscape(title_)));
+    if (!complete)
+        file_->Write(
+            "<p class=\"incomplete\">Incomplete: the run was interrupted; this sheet shows what was decoded "
+            "before it stopped.</p>\n");
     std::vector<char> buffer(size_t{64} << 10);
     for (Section& section : sections_) {
         file_->Write(section.heading + ": " + CountText(section.count, section.noun) +

@@ -29,9 +29,10 @@ public:
     void CueEnded(size_t page, const TeletextCue& cue) override;
     void Finish() override {}
 
-    // Writes the sheet: the streams' images, then the teletext pages' text;
-    // gives the file its name. Throws CliError.
-    void Close();
+    // Writes the sheet: the streams' images, then the teletext pages' text,
+    // under a note when not `complete` (the run was interrupted); gives the
+    // file its name. Throws CliError.
+    void Close(bool complete);
 
 private:
     struct Section {

@@ -93,16 +93,18 @@ void IndexStream::CueEnded(size_t page, const TeletextCue& cue) {
     Row(files_[streams_ + page], TeletextCueJson(cue), TeletextCsvRow(cue));
 }
 
-void IndexStream::Close(const std::vector<nlohmann::json>& more) {
+void IndexStream::Close(const std::vector<nlohmann::json>& more, bool complete) {
     for (size_t i = 0; i < files_.size(); ++i) {
         Files& files = files_[i];
         if (i < more.size() && more[i].is_object())
             for (const auto& [key, value] : more[i].items()) files.after[key] = value;
         // Without pages the CSV has no text column (there is no text).
         if (files.rows == 0 && !files.teletext) files.csv->Write(IndexCsvHeader(false));
+        if (!complete) files.csv->Write(IndexCsvIncompleteLine());
         std::string tail = files.rows > 0 ? "\n  ]" : "]";
         for (const auto& [key, value] : files.after.items()) tail += ",\n" + Member(key, value);
-        files.json->Write(tail + "\n}\n");
+        // Known last, written last.
+        files.json->Write(tail + ",\n" + Member("complete", complete) + "\n}\n");
     }
     // The CSV files first, so that the JSON index is the last name taken.
     for (Files& files : files_) files.csv->Close();

@@ -33,9 +33,11 @@ public:
     void TextRead(size_t stream, const PageRecord& record, const std::string& text);
     void Finish() override {}
 
-    // Writes the members known only now (`more`: per stream, may be empty)
-    // and gives each file its name.
-    void Close(const std::vector<nlohmann::json>& more);
+    // Writes the members known only now (`more`: per stream, may be empty),
+    // then "complete", the last member (false: the run was interrupted,
+    // which the CSV says in a last comment line), and gives each file its
+    // name.
+    void Close(const std::vector<nlohmann::json>& more, bool complete);
 
 private:
     struct Files {

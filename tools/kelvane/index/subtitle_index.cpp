@@ -65,4 +65,8 @@ std::string IndexCsvRow(const PageRecord& page, const std::string* text) {
     return out + "\n";
 }
 
+std::string IndexCsvIncompleteLine() {
+    return "# incomplete: the run was interrupted; the rows are what was decoded before it stopped\n";
+}
+
 }  // namespace kelvane::cli

@@ -28,5 +28,8 @@ nlohmann::json IndexPageJson(const PageRecord& page, const std::string* text);
 nlohmann::json IndexMembers(uint32_t pid, const std::string& language, const IndexClock& clock);
 std::string IndexCsvHeader(bool text);
 std::string IndexCsvRow(const PageRecord& page, const std::string* text);
+// The last line of a CSV index of a run stopped by a signal: a comment, as
+// the W3C's model of tabular data reads a line that starts with '#'.
+std::string IndexCsvIncompleteLine();
 
 }  // namespace kelvane::cli

@@ -1,6 +1,7 @@
 #include "output/output_file.h"
 
 #include "cli_error.h"
+#include "output/temporary_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <vector>
 
 namespace kelvane::cli {
 
@@ -33,12 +33,10 @@ std::string TemporaryPattern(const std::string& path) {
 OutputFile::OutputFile(const std::string& path, bool overwrite) : path_(path), overwrite_(overwrite) {
     struct stat existing {};
     if (!overwrite && lstat(path.c_str(), &existing) == 0) throw CliError(ExistsMessage(path));
-    const std::string pattern = TemporaryPattern(path);
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = mkstemp(name.data());
+    std::string temporary = TemporaryPattern(path);
+    const int fd = CreateTemporaryFile(temporary);
     if (fd < 0) throw CliError("cannot write " + path + ": " + std::strerror(errno));
-    temporary_ = name.data();
+    temporary_ = temporary;
     // mkstemp makes the file 0600; an output file gets what the umask leaves
     // of 0666, as a file created by open() would.
     const mode_t mask = umask(0);
@@ -48,21 +46,25 @@ OutputFile::OutputFile(const std::string& path, bool overwrite) : path_(path), o
     if (!file_) {
         const int error = errno;
         close(fd);
-        unlink(temporary_.c_str());
+        RemoveTemporary();
         throw CliError("cannot write " + path + ": " + std::strerror(error));
     }
 }
 
 OutputFile::~OutputFile() {
     if (file_) std::fclose(file_);
-    if (!temporary_.empty()) unlink(temporary_.c_str());
+    if (!temporary_.empty()) RemoveTemporary();
+}
+
+void OutputFile::RemoveTemporary() {
+    RemoveTemporaryFile(temporary_);
+    temporary_.clear();
 }
 
 void OutputFile::Fail(const std::string& reason) {
     std::fclose(file_);
     file_ = nullptr;
-    unlink(temporary_.c_str());
-    temporary_.clear();
+    RemoveTemporary();
     throw CliError("cannot write " + path_ + (reason.empty() ? "" : ": " + reason));
 }
 
@@ -78,15 +80,17 @@ void OutputFile::Close() {
     file_ = nullptr;
     if (std::fclose(file) != 0) {
         const int error = errno;
-        unlink(temporary_.c_str());
-        temporary_.clear();
+        RemoveTemporary();
         throw CliError("cannot write " + path_ + ": " + std::strerror(error));
     }
-    const bool named = overwrite_ ? rename(temporary_.c_str(), path_.c_str()) == 0 : RenameIfFree();
+    const bool named = RenameTemporaryFile(
+        temporary_, [this] { return overwrite_ ? rename(temporary_.c_str(), path_.c_str()) == 0 : RenameIfFree(); });
     const int error = errno;
-    if (!named) unlink(temporary_.c_str());
-    temporary_.clear();
-    if (named) return;
+    if (named) {
+        temporary_.clear();
+        return;
+    }
+    RemoveTemporary();
     if (error == EEXIST) throw CliError(ExistsMessage(path_));
     throw CliError("cannot write " + path_ + ": " + std::strerror(error));
 }

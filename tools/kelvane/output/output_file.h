@@ -31,6 +31,7 @@ public:
 
 private:
     void Fail(const std::string& reason);
+    void RemoveTemporary();
     // Gives the temporary file its name when no file has it; errno when not.
     bool RenameIfFree();
 

@@ -1,25 +1,20 @@
-// SIGINT and SIGTERM during a run: the first one is noted, and the work in
-// progress stops at its next check (Interrupted unwinds it, each output file
-// not yet complete removes its temporary file); a second one ends the
-// process at once, as the signal's default does.
+// SIGINT and SIGTERM during a run. The first one asks the run to stop
+// reading: the run then finishes every output with what was decoded so far
+// and exits kInterruptedExit. A second one, or two that came together, ends
+// the process at once with that code, after removing the temporary files of
+// the outputs not yet complete (whole files stay, nothing cut is left).
 #pragma once
-
-#include "cli_error.h"
 
 namespace kelvane::cli {
 
 // The exit code of a run stopped by a signal, as shells report SIGINT.
 constexpr int kInterruptedExit = 130;
 
-class Interrupted : public CliError {
-public:
-    Interrupted() : CliError("interrupted") {}
-};
-
-// Installs the handlers; the first signal resets them to the default.
+// Blocks both signals in the calling thread and every thread it starts
+// later, and takes them in a thread of their own. Called once, before any
+// other thread starts.
 void CatchInterruptions();
+// A first signal came.
 bool InterruptionRequested();
-// Throws Interrupted when a signal came.
-void StopIfInterrupted();
 
 }  // namespace kelvane::cli

@@ -6,7 +6,6 @@
 // the file is decoded.
 #include "ocr/text_output.h"
 #include "output/output_directory.h"
-#include "terminal/interruption.h"
 #include "writers/cue_file.h"
 #include "writers/cue_writer.h"
 #include "writers/format_writers.h"
@@ -40,7 +39,6 @@ public:
     void CueEnded(size_t page, const TeletextCue& cue) override { teletextFiles_[page]->Add(cue.cue); }
     void Finish() override {
         if (text_) text_->pages.Finish(text_->progress);
-        StopIfInterrupted();
         for (const std::unique_ptr<CueFile>& file : files_) file->Close();
         for (const std::unique_ptr<CueFile>& file : teletextFiles_) file->Close();
     }

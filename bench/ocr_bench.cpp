@@ -4,6 +4,7 @@
 //
 //   kelvane_ocr_bench FIXTURES_DIR STREAM.ts [WORKERS]   default 4 workers
 #include "character_errors.h"
+#include "extraction/next_subtitle.h"
 #include "kelvane_module.h"
 #include "ocr/recognition_pool.h"
 #include "srt_text.h"
@@ -34,13 +35,11 @@ std::vector<PageCutout> ShownPages(const std::string& path, uint16_t pid) {
         FAILED(extractor->AddSubtitleStream(pid, 0, 0)))
         return pages;
     for (;;) {
-        uint32_t streamPid = 0, cleared = 1, *bitmap = nullptr;
-        int32_t timeMs = 0, width = 0, height = 0, progress = 0;
-        uint8_t timeOut = 0;
-        HRESULT hr = extractor->GetNextSubtitle(&streamPid, nullptr, nullptr, &timeMs, &timeOut, &cleared, &bitmap,
-                                                &width, &height, &progress);
-        if (hr == E_FAIL) break;
-        if (hr != KELVANE_END_OF_DISPLAY_SET || cleared || !bitmap) continue;
+        const cli::NextSubtitle next = cli::ReadNextSubtitle(*extractor);
+        if (next.result == E_FAIL) break;
+        if (next.result != KELVANE_END_OF_DISPLAY_SET || next.pageCleared || !next.bitmap) continue;
+        const uint32_t* bitmap = next.bitmap;
+        const int32_t width = next.width, height = next.height;
         cli::PageBitmap page{bitmap, width, height};
         cli::PixelBox box = cli::OpaqueBox(page);
         if (!box.Empty()) pages.push_back(PageCutout::Cut(page, box));

@@ -4,6 +4,7 @@
 // time). The host's writer uses the settings this table supports.
 //
 //   kelvane_png_bench FIXTURES_DIR [ROUNDS]   default 15 rounds, median time
+#include "extraction/next_subtitle.h"
 #include "images/page_image.h"
 #include "kelvane_module.h"
 #include "wide_path.h"
@@ -36,13 +37,11 @@ std::vector<Page> ShownPages(const std::string& path, uint16_t pid) {
         FAILED(extractor->AddSubtitleStream(pid, 0, 0)))
         throw std::runtime_error("cannot read " + path);
     for (;;) {
-        uint32_t streamPid = 0, cleared = 1, *bitmap = nullptr;
-        int32_t timeMs = 0, width = 0, height = 0, progress = 0;
-        uint8_t timeOut = 0;
-        HRESULT hr = extractor->GetNextSubtitle(&streamPid, nullptr, nullptr, &timeMs, &timeOut, &cleared, &bitmap,
-                                                &width, &height, &progress);
-        if (hr == E_FAIL) break;
-        if (hr != KELVANE_END_OF_DISPLAY_SET || cleared || !bitmap) continue;
+        const cli::NextSubtitle next = cli::ReadNextSubtitle(*extractor);
+        if (next.result == E_FAIL) break;
+        if (next.result != KELVANE_END_OF_DISPLAY_SET || next.pageCleared || !next.bitmap) continue;
+        const uint32_t* bitmap = next.bitmap;
+        const int32_t width = next.width, height = next.height;
         cli::PageBitmap bitmapView{bitmap, width, height};
         cli::PixelBox box = cli::OpaqueBox(bitmapView);
         if (box.Empty()) continue;

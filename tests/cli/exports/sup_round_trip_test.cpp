@@ -10,6 +10,7 @@
 #include "program/library_reference.h"
 #include "program/program_runner.h"
 #include "temp_directory.h"
+#include "writers/output_names.h"
 #include "writers/page_palette.h"
 #include "writers/pgs_segments.h"
 #include "writers/pgs_windows.h"
@@ -112,7 +113,7 @@ TEST_P(SupFixtures, EveryPageComesBackWithItsPlaceColoursAndTimes) {
     ExtractPages(*extractor, streams, {false, TimeOrigin::Timeline, 0, {}}, writers, progress);
     ASSERT_GE(pages.size(), 2u);
 
-    const std::vector<DecodedSet> sets = DecodeSup(ReadBytes(dir / StreamFileName(c.pid, "sup")));
+    const std::vector<DecodedSet> sets = DecodeSup(ReadBytes(dir / OutputFileName(context.streams[0], "sup")));
     ASSERT_EQ(sets.size(), 1 + 2 * pages.size());
     EXPECT_EQ(sets[0].pts, 0);  // the empty set that anchors the file at time 0
     EXPECT_TRUE(sets[0].rects.empty());

@@ -22,14 +22,6 @@ std::string ErrorOf(const std::string& directory, bool overwrite) {
     return "";
 }
 
-TEST(OutputDirectoryTest, FileNamesSpellThePidAsMessagesDo) {
-    EXPECT_EQ(PidFileStem(0x1E3), "pid_0x01E3");
-    EXPECT_EQ(PidFileStem(0x1FFF), "pid_0x1FFF");
-    EXPECT_EQ(PageFileName(0x1E3, 7), "pid_0x01E3_0007.png");
-    EXPECT_EQ(PageFileName(0x103, 12345), "pid_0x0103_12345.png");
-    EXPECT_EQ(StreamFileName(0x103, "csv"), "pid_0x0103.csv");
-}
-
 TEST(OutputDirectoryTest, CreatesMissingDirectories) {
     TempDirectory dir;
     std::string nested = dir / "a/b/out";

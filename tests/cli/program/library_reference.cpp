@@ -1,5 +1,6 @@
 #include "library_reference.h"
 
+#include "extraction/next_subtitle.h"
 #include "input/catalogue_reader.h"
 #include "input/wide_path.h"
 
@@ -30,22 +31,19 @@ std::vector<ReferenceDisplaySet> ReferenceDisplaySets(const std::string& path, c
     std::map<uint32_t, int> timeOuts;
     std::vector<ReferenceDisplaySet> sets;
     for (;;) {
-        uint32_t pid = 0, cleared = 1, *bitmap = nullptr;
-        int32_t timeMs = 0, width = 0, height = 0, progress = 0;
-        uint8_t timeOut = 0;
-        HRESULT hr = extractor->GetNextSubtitle(&pid, nullptr, nullptr, &timeMs, &timeOut, &cleared, &bitmap, &width,
-                                                &height, &progress);
+        const NextSubtitle next = ReadNextSubtitle(*extractor);
+        const HRESULT hr = next.result;
         if (hr == E_FAIL) break;
-        if (timeOut != 0 && hr >= 0 && hr <= 2) timeOuts[pid] = timeOut;
+        if (next.pageTimeOut != 0 && hr >= 0 && hr <= 2) timeOuts[next.pid] = next.pageTimeOut;
         if (hr != KELVANE_END_OF_DISPLAY_SET) continue;
         ReferenceDisplaySet set;
-        set.pid = pid;
-        set.timeMs = timeMs;
-        set.pageTimeOut = timeOuts[pid];
-        set.cleared = cleared != 0;
-        set.width = width;
-        set.height = height;
-        set.pixels.assign(bitmap, bitmap + size_t(width) * size_t(height));
+        set.pid = next.pid;
+        set.timeMs = next.timeMs;
+        set.pageTimeOut = timeOuts[next.pid];
+        set.cleared = next.pageCleared != 0;
+        set.width = next.width;
+        set.height = next.height;
+        set.pixels.assign(next.bitmap, next.bitmap + size_t(next.width) * size_t(next.height));
         sets.push_back(std::move(set));
     }
     return sets;

@@ -147,6 +147,43 @@ TEST(TeletextProgramBothKinds, ExtractsTheDvbStreamAndTheTeletextPage) {
     EXPECT_NE(unknown.err.find("invalid teletext page"), std::string::npos) << unknown.err;
 }
 
+// --format applies to the teletext pages as far as it holds text: the text
+// formats named, else SubRip and WebVTT; image formats give them nothing.
+TEST(TeletextProgramBothKinds, TheTextFormatsAskedForAreTheTeletextPagesFormats) {
+    TempDirectory dir;
+    const std::string file = dir / "both.ts";
+    {
+        const Bytes bytes = BothKinds();
+        std::ofstream out(file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    const struct {
+        const char* formats;
+        std::vector<std::string> written;
+        std::vector<std::string> absent;
+        const char* summary;
+    } cases[] = {
+        {"vtt", {".vtt"}, {".srt", ".sup"}, "pid_0x0103_page_150.vtt\n"},
+        {"srt,vtt", {".srt", ".vtt"}, {".sup"}, "pid_0x0103_page_150.srt, .vtt\n"},
+        {"sup", {".srt", ".vtt"}, {".sup"}, "pid_0x0103_page_150.srt, .vtt\n"},
+        {"png", {".srt", ".vtt"}, {".sup"}, "pid_0x0103_page_150.srt, .vtt\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.formats);
+        const std::string out = dir / (std::string("out_") + c.formats);
+        // -l pol: the teletext page alone, the DVB stream is in English.
+        ProgramRun run = RunKelvane({"extract", file, "--teletext", "-l", "pol", "-f", c.formats, "-o", out});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        for (const std::string& extension : c.written)
+            EXPECT_TRUE(fs::exists(out + "/pid_0x0103_page_150" + extension)) << extension;
+        for (const std::string& extension : c.absent)
+            EXPECT_FALSE(fs::exists(out + "/pid_0x0103_page_150" + extension)) << extension;
+        EXPECT_TRUE(fs::exists(out + "/pid_0x0103_page_150.json"));
+        EXPECT_NE(run.out.find("PID 0x0103 page 150 pol: 1 cue, " + out + "/" + c.summary), std::string::npos)
+            << run.out;
+    }
+}
+
 // Teletext asked of a recording that has none: a warning, and the DVB
 // subtitles as without the option.
 TEST(TeletextProgramBothKinds, TeletextAskedOfARecordingWithoutItWarnsAndGoesOn) {

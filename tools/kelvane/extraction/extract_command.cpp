@@ -246,7 +246,7 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
             std::fprintf(out, "PID %s%s%s: %s, index %s\n", HexText(streams[i].pid, 4).c_str(),
                          streams[i].language.empty() ? "" : " ", streams[i].language.c_str(),
                          CountText(static_cast<size_t>(timelines[i].PageCount()), "page").c_str(),
-                         OutputPath(options.directory, StreamFileName(streams[i].pid, "json")).c_str());
+                         OutputPath(options.directory, OutputFileName(context.streams[i], "json")).c_str());
         }
         if (teletext) PrintTeletextSummary(out, options.directory, *teletext, teletextFormats);
         if (sheet)

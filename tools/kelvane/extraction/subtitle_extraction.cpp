@@ -1,6 +1,7 @@
 #include "extraction/subtitle_extraction.h"
 
 #include "cli_error.h"
+#include "extraction/next_subtitle.h"
 #include "images/page_regions.h"
 #include "info/info_report.h"
 #include "text/hex_text.h"
@@ -10,18 +11,6 @@
 namespace kelvane::cli {
 
 namespace {
-
-// What one GetNextSubtitle call handed over.
-struct Delivery {
-    uint32_t pid = 0;
-    int32_t timeMs = 0;
-    uint8_t pageTimeOut = 0;
-    uint32_t pageCleared = 1;
-    uint32_t* bitmap = nullptr;
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t progress = 0;
-};
 
 // A display set: its time, and the page as it stands after it.
 struct DisplaySet {
@@ -138,9 +127,8 @@ public:
                 stopped = true;
                 break;
             }
-            Delivery d;
-            HRESULT hr = extractor_.GetNextSubtitle(&d.pid, nullptr, nullptr, &d.timeMs, &d.pageTimeOut, &d.pageCleared,
-                                                    &d.bitmap, &d.width, &d.height, &d.progress);
+            const NextSubtitle d = ReadNextSubtitle(extractor_);
+            const HRESULT hr = d.result;
             if (hr == E_FAIL) break;
             if (hr == E_OUTOFMEMORY) {
                 NoteUndecoded(d.pid);
@@ -180,7 +168,7 @@ private:
     }
 
     // The time of the display set just decoded, and its regions.
-    SetTime TimeOf(size_t index, const Delivery& d, std::vector<PixelBox>& regions) const {
+    SetTime TimeOf(size_t index, const NextSubtitle& d, std::vector<PixelBox>& regions) const {
         SetTime time = SetTime::FromMs(d.timeMs);
         KelvanePageInfo info{};
         if (extractor2_ != nullptr && extractor2_->GetPageInfo(&info) == S_OK) {
@@ -216,7 +204,7 @@ private:
         return index;
     }
 
-    void Take(HRESULT hr, const Delivery& d) {
+    void Take(HRESULT hr, const NextSubtitle& d) {
         const size_t index = IndexOf(d.pid);
         if (index == timelines_.size()) return;
         timelines_[index].NoteDecoded();

@@ -1,7 +1,6 @@
 #include "output/output_directory.h"
 
 #include "cli_error.h"
-#include "text/hex_text.h"
 
 #include <unistd.h>
 
@@ -14,16 +13,6 @@
 namespace kelvane::cli {
 
 namespace fs = std::filesystem;
-
-std::string PidFileStem(uint16_t pid) { return "pid_" + HexText(pid, 4); }
-
-std::string PageFileName(uint16_t pid, int number) {
-    char text[16];
-    std::snprintf(text, sizeof text, "_%04d.png", number);
-    return PidFileStem(pid) + text;
-}
-
-std::string StreamFileName(uint16_t pid, const char* extension) { return PidFileStem(pid) + "." + extension; }
 
 std::string OutputPath(const std::string& directory, const std::string& name) {
     return (fs::path(directory) / name).string();

@@ -6,6 +6,7 @@
 #include "output/output_file.h"
 #include "writers/bdn_timecode.h"
 #include "writers/format_writers.h"
+#include "writers/output_names.h"
 
 #include <filesystem>
 #include <system_error>
@@ -60,7 +61,7 @@ std::string BdnXml(const BdnStream& s) {
         "<BDN Version=\"0.93\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
         " xsi:noNamespaceSchemaLocation=\"BD-03-006-0093b BDN File Format.xsd\">\n"
         "  <Description>\n";
-    xml += "    <Name" + Attribute("Title", PidFileStem(s.stream.pid)) + Attribute("Content", "") + "/>\n";
+    xml += "    <Name" + Attribute("Title", OutputStem(s.stream)) + Attribute("Content", "") + "/>\n";
     xml += "    <Language" + Attribute("Code", s.stream.language.empty() ? "und" : s.stream.language) + "/>\n";
     xml += "    <Format" + Attribute("VideoFormat", VideoFormatName(s.stream.video, s.pageHeight, rate)) +
            Attribute("FrameRate", rate.name) + Attribute("DropFrame", "False") + "/>\n";
@@ -76,7 +77,7 @@ public:
         for (const WriterStream& stream : context.streams) {
             BdnStream& out = streams_.emplace_back();
             out.stream = stream;
-            out.folder = OutputPath(context.directory, PidFileStem(stream.pid) + "_bdn");
+            out.folder = OutputPath(context.directory, OutputStem(stream) + "_bdn");
             std::error_code error;
             std::filesystem::create_directories(out.folder, error);
             if (error) throw CliError("cannot create " + out.folder + ": " + error.message());
@@ -89,7 +90,7 @@ public:
         event.inTicks = record.startTicks;
         event.outTicks = record.endTicks;
         event.box = record.box;
-        event.file = PageFileName(static_cast<uint16_t>(record.pid), record.number);
+        event.file = PageImageName(out.stream, record.number);
         WritePng(OutputPath(out.folder, event.file), page.bitmap, record.box, overwrite_);
         out.pageHeight = page.bitmap.height;
         out.events.push_back(event);

@@ -9,10 +9,14 @@
 namespace kelvane::cli {
 
 // pid_0x01E3 for a DVB subtitle stream, pid_0x0101_page_888 for a teletext
-// page: the start of every file name of the stream or page.
+// page (the PID spelt as messages spell it): the start of every file name
+// of the stream or page.
 std::string OutputStem(const WriterStream& stream);
 
 // The stem with an extension: pid_0x01E3.sup, pid_0x0101_page_888.srt.
 std::string OutputFileName(const WriterStream& stream, const std::string& extension);
+
+// The image of page `number` (from 1) of a stream: pid_0x01E3_0001.png.
+std::string PageImageName(const WriterStream& stream, int number);
 
 }  // namespace kelvane::cli

@@ -2,6 +2,7 @@
 // named pid_0x01E3_0001.png, ... in the output directory.
 #include "output/output_directory.h"
 #include "writers/format_writers.h"
+#include "writers/output_names.h"
 
 namespace kelvane::cli {
 
@@ -11,8 +12,8 @@ class PngWriter : public PageWriter {
 public:
     explicit PngWriter(const WriterContext& context) : context_(context) {}
 
-    void Started(size_t, PageRecord& record, const ShownPage& page) override {
-        record.file = PageFileName(static_cast<uint16_t>(record.pid), record.number);
+    void Started(size_t stream, PageRecord& record, const ShownPage& page) override {
+        record.file = PageImageName(context_.streams[stream], record.number);
         WritePng(OutputPath(context_.directory, record.file), page.bitmap, record.box, context_.overwrite);
     }
     void Ended(size_t, const PageRecord&) override {}

@@ -7,6 +7,7 @@
 #include "output/output_directory.h"
 #include "output/output_file.h"
 #include "writers/format_writers.h"
+#include "writers/output_names.h"
 #include "writers/page_palette.h"
 #include "writers/pgs_segments.h"
 #include "writers/pgs_windows.h"
@@ -37,7 +38,7 @@ public:
         for (const WriterStream& stream : context.streams) {
             SupStream& out = streams_.emplace_back();
             out.video = stream.video;
-            out.file = std::make_unique<OutputFile>(OutputPath(context.directory, StreamFileName(stream.pid, "sup")),
+            out.file = std::make_unique<OutputFile>(OutputPath(context.directory, OutputFileName(stream, "sup")),
                                                     context.overwrite);
         }
     }

@@ -1,5 +1,6 @@
 #include "esinfo/h264_video.h"
 
+#include "bytes/byte_reader.h"
 #include "esinfo/analysers.h"
 
 namespace kelvane {
@@ -14,14 +15,15 @@ constexpr int32_t kPacketPayloadSize = 184;
 }  // namespace
 
 bool FindStartCode(const uint8_t* data, int32_t from, int32_t end, int32_t* next, int32_t* length) {
+    ByteReader r(data, end);
     for (int32_t at = from < 0 ? 0 : from; at < end - 4; ++at) {
-        if (data[at] != 0 || data[at + 1] != 0) continue;
-        if (data[at + 2] == 1) {
+        if (r.U8(at) != 0 || r.U8(at + 1) != 0) continue;
+        if (r.U8(at + 2) == 1) {
             *next = at + 3;
             *length = 3;
             return true;
         }
-        if (data[at + 2] == 0 && data[at + 3] == 1) {
+        if (r.U8(at + 2) == 0 && r.U8(at + 3) == 1) {
             *next = at + 4;
             *length = 4;
             return true;
@@ -31,16 +33,17 @@ bool FindStartCode(const uint8_t* data, int32_t from, int32_t end, int32_t* next
 }
 
 int32_t UnescapeNal(const uint8_t* nal, int32_t length, uint8_t* out, int32_t capacity) {
+    ByteReader r(nal, length);
     int32_t kept = 0;
     int32_t i = 0;
     while (i < length && kept < capacity) {
-        if (length - i >= 3 && nal[i] == 0 && nal[i + 1] == 0 && nal[i + 2] == 3) {
+        if (r.Holds(i, 3) && r.U8(i) == 0 && r.U8(i + 1) == 0 && r.U8(i + 2) == 3) {
             out[kept++] = 0;
             if (kept < capacity) out[kept++] = 0;
             i += 3;
             continue;
         }
-        out[kept++] = nal[i++];
+        out[kept++] = r.U8(i++);
     }
     return kept;
 }
@@ -52,6 +55,7 @@ HRESULT AnalyseH264Video(VideoWorkspace& workspace, FormatDetails& stream, Video
     int32_t cur = 0;
     int32_t startCodeLength = 0;
     if (!FindStartCode(data, start, end, &cur, &startCodeLength)) return result;
+    ByteReader r(data, end);
     bool first = true;
     while (true) {
         int32_t next = 0;
@@ -61,7 +65,7 @@ HRESULT AnalyseH264Video(VideoWorkspace& workspace, FormatDetails& stream, Video
         if (length > 0) {
             int32_t nalLength =
                 UnescapeNal(data + cur, length, workspace.nalBuffer.get(), VideoWorkspace::kNalBufferCapacity);
-            uint8_t type = data[cur] & 0x1F;
+            const uint8_t type = r.U8(cur) & 0x1F;
             if (type == kNalSps) {
                 if (!state.spsSummaryStored) ParseSps(workspace, stream, state, nalLength);
                 result = S_OK;

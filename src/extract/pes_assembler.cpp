@@ -111,20 +111,20 @@ bool CompleteByLength(const PesAssembler& a) {
     return int64_t{a.length} + a.lostEstimate >= a.expectedLength;
 }
 
-HRESULT Completed(PesAssembler& a) {
-    if (!CompleteByLength(a)) return E_FAIL;
+bool Completed(PesAssembler& a) {
+    if (!CompleteByLength(a)) return false;
     a.collecting = false;
-    return S_OK;
+    return true;
 }
 
-HRESULT TakeContinuation(PesAssembler& a, const uint8_t* payload, int32_t size, Continuity continuity, int32_t lost) {
+bool TakeContinuation(PesAssembler& a, const uint8_t* payload, int32_t size, Continuity continuity, int32_t lost) {
     if (!a.synced || !a.collecting) {
-        return E_FAIL;
+        return false;
     }
     if (continuity == Continuity::Broken) {
         MarkGap(a);
         a.lostEstimate += lost * kFullPayload;
-        if (!a.collecting) return E_FAIL;
+        if (!a.collecting) return false;
     }
     // A payload that does not fit, within kBufferCapacity and what the
     // budget gives, is not stored; the PES packet is dropped at the next
@@ -132,7 +132,7 @@ HRESULT TakeContinuation(PesAssembler& a, const uint8_t* payload, int32_t size, 
     if (!Reserve(a, int64_t{a.length} + size)) {
         a.length = PesAssembler::kOverflowed;
         a.collecting = false;
-        return E_FAIL;
+        return false;
     }
     std::memcpy(a.buffer.get() + a.length, payload, static_cast<size_t>(size));
     a.lastPayloadSize = size;
@@ -140,13 +140,12 @@ HRESULT TakeContinuation(PesAssembler& a, const uint8_t* payload, int32_t size, 
     return Completed(a);
 }
 
-HRESULT TakeStart(PesAssembler& a, const PesPayload& info, const uint8_t* payload, int32_t size,
-                  Continuity continuity) {
+bool TakeStart(PesAssembler& a, const PesPayload& info, const uint8_t* payload, int32_t size, Continuity continuity) {
     // The PES packet in buffer lost its last packets.
     if (continuity == Continuity::Broken && a.collecting && a.length > 0) MarkGap(a);
     if (!a.synced) {
         if (!info.ptsPresent) {
-            return E_FAIL;
+            return false;
         }
         a.synced = true;
     }
@@ -164,7 +163,7 @@ HRESULT TakeStart(PesAssembler& a, const PesPayload& info, const uint8_t* payloa
             a.carryExpectedLength = expected;
             a.carryWaiting = true;
             a.collecting = false;
-            return S_OK;
+            return true;
         }
         expected = 0;
     }
@@ -198,20 +197,20 @@ PesAssembler::~PesAssembler() {
 // The continuity_counter is followed over every packet of the PID that has
 // a payload (it does not move in packets without one), whether or not a
 // PES packet is being collected.
-HRESULT AssemblePacket(PesAssembler& assembler, const uint8_t* packet) {
+bool AssemblePacket(PesAssembler& assembler, const uint8_t* packet) {
     TakeCarried(assembler);
     // A PES start whose header is not taken changes nothing, not even the
     // counter: the packets after it show as a discontinuity.
     const PesPayload info = ReadPesPayload(packet);
     if (!info.taken) {
-        return E_FAIL;
+        return false;
     }
     const int32_t size = PayloadSize(info);
     const uint8_t* payload = packet + (size > 0 ? info.payloadOffset : 0);
     int32_t lost = 0;
     const Continuity continuity = CheckContinuity(assembler, packet, payload, size, lost);
     if (continuity == Continuity::Duplicate) {
-        return E_FAIL;
+        return false;
     }
     if (info.pesStart) {
         return TakeStart(assembler, info, payload, size, continuity);

@@ -12,7 +12,6 @@
 #include "dvbsub/store_budget.h"
 
 #include "extract/reception_counters.h"
-#include "kelvane/kelvane_types.h"
 
 namespace kelvane {
 
@@ -80,11 +79,11 @@ struct PesAssembler {
     std::span<const int32_t> Gaps() const { return {gaps, static_cast<size_t>(gapCount)}; }
 };
 
-// Takes one 188-byte transport packet of the assembler's PID. S_OK when a
+// Takes one 188-byte transport packet of the assembler's PID. True when a
 // PES packet is complete: its data is buffer[0, length) with time stamp pts,
-// and Gaps() tells where data is missing. E_FAIL otherwise, also for
-// packets that are ignored.
-HRESULT AssemblePacket(PesAssembler& assembler, const uint8_t* packet);
+// and Gaps() tells where data is missing. False otherwise, also for packets
+// that are ignored.
+bool AssemblePacket(PesAssembler& assembler, const uint8_t* packet);
 
 // Forgets the completed PES packet; the sync state and a carried packet stay.
 void ClearCompleted(PesAssembler& assembler);

@@ -200,7 +200,7 @@ PumpOutcome GetNextSubtitle(const PacketSource& source, std::vector<SubtitleChan
             return RefusedForMemory(source, *channel, outputs);
         }
         if (channel != nullptr) ++channel->assembler->reception.packets;
-        if (channel != nullptr && AssemblePacket(*channel->assembler, packet) == S_OK) {
+        if (channel != nullptr && AssemblePacket(*channel->assembler, packet)) {
             if (channel->assembler->gapCount > 0) ++channel->assembler->reception.pesDamaged;
             if (channel->teletext) {
                 DecodeTeletext(*channel);

@@ -81,8 +81,8 @@ void AttachToProgram(SubtitleChannel& channel, ProgramCatalog& catalog, ProgramT
     }
 }
 
-HRESULT AddSubtitleStream(std::vector<SubtitleChannel>& channels, ProgramCatalog& catalog, int32_t pid, int32_t tag,
-                          int32_t greyscale, ChannelBudget& budget, ProgramTimelines* timelines) {
+bool AddSubtitleStream(std::vector<SubtitleChannel>& channels, ProgramCatalog& catalog, int32_t pid, int32_t tag,
+                       int32_t greyscale, ChannelBudget& budget, ProgramTimelines* timelines) {
     try {
         SubtitleChannel channel;
         channel.budget = &budget;
@@ -92,12 +92,12 @@ HRESULT AddSubtitleStream(std::vector<SubtitleChannel>& channels, ProgramCatalog
         AttachToProgram(channel, catalog, timelines);
         channels.push_back(std::move(channel));
     } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
+        return false;
     }
-    return S_OK;
+    return true;
 }
 
-HRESULT Rewind(InputFile& file, int64_t& readPosition, int32_t dataStart, std::vector<SubtitleChannel>& channels) {
+void Rewind(InputFile& file, int64_t& readPosition, int32_t dataStart, std::vector<SubtitleChannel>& channels) {
     readPosition = dataStart;
     file.ClearState();
     for (SubtitleChannel& channel : channels) {
@@ -109,7 +109,6 @@ HRESULT Rewind(InputFile& file, int64_t& readPosition, int32_t dataStart, std::v
         channel.teletextPage = nullptr;
         StartPageClock(channel);
     }
-    return S_OK;
 }
 
 void FreeSubtitleChannels(std::vector<SubtitleChannel>& channels) {

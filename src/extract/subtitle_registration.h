@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "extract/subtitle_channel.h"
-#include "kelvane/kelvane_types.h"
 
 namespace kelvane {
 
@@ -33,16 +32,16 @@ void AttachToProgram(SubtitleChannel& channel, ProgramCatalog& catalog, ProgramT
 // Appends a channel for pid (grey output when greyscale is not 0); its
 // assembler and decoder come with its first packet, out of budget. With
 // timelines, the channel follows the timeline of the program of its time
-// base. S_OK, or E_OUTOFMEMORY with channels unchanged when not even the
-// channel's record can be had.
-HRESULT AddSubtitleStream(std::vector<SubtitleChannel>& channels, ProgramCatalog& catalog, int32_t pid, int32_t tag,
-                          int32_t greyscale, ChannelBudget& budget, ProgramTimelines* timelines = nullptr);
+// base. False, with channels unchanged, when not even the channel's record
+// can be had.
+bool AddSubtitleStream(std::vector<SubtitleChannel>& channels, ProgramCatalog& catalog, int32_t pid, int32_t tag,
+                       int32_t greyscale, ChannelBudget& budget, ProgramTimelines* timelines = nullptr);
 
 // Sends reading back to dataStart with a good stream state, empties every
 // decoder's page and restarts every page clock. Assemblers start afresh, so
 // that a PES packet cut off by the end of the file is not completed by, or
 // spliced onto, the first packets after the rewind.
-HRESULT Rewind(InputFile& file, int64_t& readPosition, int32_t dataStart, std::vector<SubtitleChannel>& channels);
+void Rewind(InputFile& file, int64_t& readPosition, int32_t dataStart, std::vector<SubtitleChannel>& channels);
 
 // Frees the channels in registration order.
 void FreeSubtitleChannels(std::vector<SubtitleChannel>& channels);

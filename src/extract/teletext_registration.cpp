@@ -28,11 +28,12 @@ SubtitleChannel* ChannelOf(std::vector<SubtitleChannel>& channels, int32_t pid) 
 
 }  // namespace
 
-HRESULT AddTeletextPage(std::vector<SubtitleChannel>& channels, ProgramCatalog& catalog, int32_t pid, uint8_t magazine,
-                        uint8_t pageNumber, ChannelBudget& budget, ProgramTimelines* timelines) {
+TeletextAdded AddTeletextPage(std::vector<SubtitleChannel>& channels, ProgramCatalog& catalog, int32_t pid,
+                              uint8_t magazine, uint8_t pageNumber, ChannelBudget& budget,
+                              ProgramTimelines* timelines) {
     magazine &= 7;
     SubtitleChannel* channel = ChannelOf(channels, pid);
-    if (channel != nullptr && !channel->IsTeletext()) return E_INVALIDARG;
+    if (channel != nullptr && !channel->IsTeletext()) return TeletextAdded::DvbChannel;
     try {
         if (channel == nullptr) {
             SubtitleChannel added;
@@ -44,15 +45,15 @@ HRESULT AddTeletextPage(std::vector<SubtitleChannel>& channels, ProgramCatalog& 
             channel = &channels.back();
         }
     } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
+        return TeletextAdded::NoMemory;
     }
     const CharacterGroup group = GroupOfLanguage(PageLanguage(channel->stream, magazine, pageNumber));
     switch (channel->AddTeletextPage(magazine, pageNumber, group)) {
-    case PageAdded::Added: return S_OK;
-    case PageAdded::Full: return E_FAIL;
-    case PageAdded::NoMemory: return E_OUTOFMEMORY;
+    case PageAdded::Added: return TeletextAdded::Added;
+    case PageAdded::Full: return TeletextAdded::Full;
+    case PageAdded::NoMemory: return TeletextAdded::NoMemory;
     }
-    return E_FAIL;
+    return TeletextAdded::Full;
 }
 
 }  // namespace kelvane

@@ -6,21 +6,26 @@
 #include <vector>
 
 #include "extract/subtitle_channel.h"
-#include "kelvane/kelvane_types.h"
 
 namespace kelvane {
 
 struct ProgramCatalog;
 class ProgramTimelines;
 
+// What registering a teletext page came to.
+enum class TeletextAdded : uint8_t {
+    Added,       // or registered before
+    DvbChannel,  // pid is a DVB subtitle channel's; nothing registered
+    Full,        // the channel has kMaxTeletextPages pages
+    NoMemory,    // the channel or the page's store cannot be had; channels unchanged
+};
+
 // Registers page pageNumber of magazine (0 to 7, 0 meaning 8) on pid's
 // teletext channel, appending one (with its program's time base and
 // timeline; its assembler and decoder come with the first packet, out of
 // budget) when pid has none. The characters follow the page's language in
-// the catalogue. E_INVALIDARG when pid is a DVB subtitle channel's, E_FAIL
-// when its channel has kMaxTeletextPages pages, E_OUTOFMEMORY with channels
-// unchanged.
-HRESULT AddTeletextPage(std::vector<SubtitleChannel>& channels, ProgramCatalog& catalog, int32_t pid, uint8_t magazine,
-                        uint8_t pageNumber, ChannelBudget& budget, ProgramTimelines* timelines);
+// the catalogue.
+TeletextAdded AddTeletextPage(std::vector<SubtitleChannel>& channels, ProgramCatalog& catalog, int32_t pid,
+                              uint8_t magazine, uint8_t pageNumber, ChannelBudget& budget, ProgramTimelines* timelines);
 
 }  // namespace kelvane

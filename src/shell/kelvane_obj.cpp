@@ -117,12 +117,15 @@ HRESULT CKelvaneObj::OpenFile(const wchar_t* newPath) {
 HRESULT CKelvaneObj::Rewind() {
     timelines.Restart();
     decodedChannel = -1;
-    return kelvane::Rewind(file, readPosition, dataStart, subtitleChannels);
+    kelvane::Rewind(file, readPosition, dataStart, subtitleChannels);
+    return S_OK;
 }
 
 HRESULT CKelvaneObj::AddSubtitleStream(int32_t pid, int32_t tag, int32_t greyscale) {
     if (!scanned) return E_NOT_SCANNED;
-    return kelvane::AddSubtitleStream(subtitleChannels, *catalog, pid, tag, greyscale, channelBudget, &timelines);
+    return kelvane::AddSubtitleStream(subtitleChannels, *catalog, pid, tag, greyscale, channelBudget, &timelines)
+               ? S_OK
+               : E_OUTOFMEMORY;
 }
 
 }  // namespace kelvane

@@ -22,8 +22,14 @@ HRESULT CKelvaneObj::AddTeletextPage(int32_t pid, int32_t magazine, int32_t page
         return E_INVALIDARG;
     }
     if (!scanned) return E_NOT_SCANNED;
-    return kelvane::AddTeletextPage(subtitleChannels, *catalog, pid, static_cast<uint8_t>(magazine),
-                                    static_cast<uint8_t>(page), channelBudget, &timelines);
+    switch (kelvane::AddTeletextPage(subtitleChannels, *catalog, pid, static_cast<uint8_t>(magazine),
+                                     static_cast<uint8_t>(page), channelBudget, &timelines)) {
+    case TeletextAdded::Added: return S_OK;
+    case TeletextAdded::DvbChannel: return E_INVALIDARG;
+    case TeletextAdded::Full: return E_FAIL;
+    case TeletextAdded::NoMemory: return E_OUTOFMEMORY;
+    }
+    return E_FAIL;
 }
 
 HRESULT CKelvaneObj::GetTeletextPage(KelvaneTeletextPage* out) const {

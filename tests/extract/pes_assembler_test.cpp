@@ -28,12 +28,12 @@ constexpr uint64_t kPtsC = 1080000;
 
 class PesAssemblerTest : public ::testing::Test {
 protected:
-    HRESULT Feed(const Packet& packet) { return AssemblePacket(*assembler, packet.data()); }
+    bool Feed(const Packet& packet) { return AssemblePacket(*assembler, packet.data()); }
 
     // Feeds every packet but the last and expects them not to complete.
     void FeedIncomplete(const std::vector<Packet>& packets) {
         for (const Packet& p : packets) {
-            ASSERT_EQ(Feed(p), E_FAIL);
+            ASSERT_FALSE(Feed(p));
         }
     }
 
@@ -47,7 +47,7 @@ protected:
         nextCc = static_cast<uint8_t>((nextCc + packets.size()) & 0x0F);
         std::vector<Bytes> completed;
         for (const Packet& p : packets) {
-            if (Feed(p) != S_OK) continue;
+            if (!Feed(p)) continue;
             completed.push_back(Collected());
             ClearCompleted(*assembler);
         }
@@ -83,9 +83,9 @@ TEST_F(PesAssemblerTest, CountersThatDoNotFollowOnMarkAGap) {
         for (size_t i = 0; i < 3; ++i) {
             packets[i] = WithContinuity(packets[i], c.counters[i]);
         }
-        EXPECT_EQ(Feed(packets[0]), E_FAIL);
-        EXPECT_EQ(Feed(packets[1]), E_FAIL);
-        ASSERT_EQ(Feed(packets[2]), S_OK);
+        EXPECT_FALSE(Feed(packets[0]));
+        EXPECT_FALSE(Feed(packets[1]));
+        ASSERT_TRUE(Feed(packets[2]));
         EXPECT_EQ(Collected(), data);
         EXPECT_EQ(assembler->pts, static_cast<int64_t>(kPtsA));
         EXPECT_EQ(std::vector<int32_t>(assembler->Gaps().begin(), assembler->Gaps().end()), c.gaps);
@@ -118,22 +118,22 @@ TEST_F(PesAssemblerTest, LostPacketsLeaveAGapInThePes) {
         assembler = std::make_unique<PesAssembler>();
         std::vector<Packet> packets = PesPackets(data, kPtsA, 3);
         ASSERT_EQ(packets.size(), 5u);
-        HRESULT last = E_FAIL;
+        bool last = false;
         for (size_t i = 0; i < packets.size(); ++i) {
             if (std::find(c.dropped.begin(), c.dropped.end(), i) != c.dropped.end()) {
                 continue;
             }
-            ASSERT_EQ(last, E_FAIL);
+            ASSERT_FALSE(last);
             last = Feed(packets[i]);
             if (static_cast<int>(i) == c.repeated) {
-                EXPECT_EQ(Feed(packets[i]), E_FAIL);
+                EXPECT_FALSE(Feed(packets[i]));
             }
         }
         if (!c.completesAtLast) {
-            EXPECT_EQ(last, E_FAIL);
+            EXPECT_FALSE(last);
             last = Feed(PesPackets(PesData(10), kPtsB, 8)[0]);
         }
-        ASSERT_EQ(last, S_OK);
+        ASSERT_TRUE(last);
         Bytes expected;
         for (const auto& [from, to] : c.kept) expected.insert(expected.end(), data.begin() + from, data.begin() + to);
         EXPECT_EQ(Collected(), expected);
@@ -148,11 +148,11 @@ TEST_F(PesAssemblerTest, OnePacketPesCompletesAtItsOwnPacket) {
     std::vector<Packet> a = PesPackets(first, kPtsA, 4);
     std::vector<Packet> b = PesPackets(second, kPtsB, 5);
     ASSERT_EQ(a.size(), 1u);
-    ASSERT_EQ(Feed(a[0]), S_OK);
+    ASSERT_TRUE(Feed(a[0]));
     EXPECT_EQ(assembler->length, 150);
     EXPECT_EQ(Collected(), first);
     ClearCompleted(*assembler);
-    ASSERT_EQ(Feed(b[0]), S_OK);
+    ASSERT_TRUE(Feed(b[0]));
     EXPECT_EQ(Collected(), second);
     EXPECT_EQ(assembler->pts, static_cast<int64_t>(kPtsB));
 }
@@ -163,24 +163,24 @@ TEST_F(PesAssemblerTest, UnboundedPesThatLostItsEndIsCutAtTheNextStart) {
     std::vector<Packet> unbounded = PesPackets(PesData(400), kPtsA, 7, true);
     FeedIncomplete({unbounded[0], unbounded[1]});
     const Bytes next = PesData(100, 9);
-    ASSERT_EQ(Feed(PesPackets(next, kPtsB, 11)[0]), S_OK);
+    ASSERT_TRUE(Feed(PesPackets(next, kPtsB, 11)[0]));
     EXPECT_EQ(Collected(), PesData(354));
     EXPECT_EQ(std::vector<int32_t>(assembler->Gaps().begin(), assembler->Gaps().end()), std::vector<int32_t>{354});
     ClearCompleted(*assembler);
-    ASSERT_EQ(Feed(PesPackets(PesData(10), kPtsC, 12)[0]), S_OK);
+    ASSERT_TRUE(Feed(PesPackets(PesData(10), kPtsC, 12)[0]));
     EXPECT_EQ(Collected(), next);
     EXPECT_TRUE(assembler->Gaps().empty());
 }
 
 TEST_F(PesAssemblerTest, PesStartWithoutTimeStampIsTakenOnlyOnceSynced) {
     const Bytes data = PesData(150, 5);
-    EXPECT_EQ(Feed(PesPackets(data, std::nullopt, 0)[0]), E_FAIL);
+    EXPECT_FALSE(Feed(PesPackets(data, std::nullopt, 0)[0]));
     EXPECT_FALSE(assembler->synced);
-    ASSERT_EQ(Feed(PesPackets(data, kPtsA, 1)[0]), S_OK);
+    ASSERT_TRUE(Feed(PesPackets(data, kPtsA, 1)[0]));
     EXPECT_TRUE(assembler->ptsPresent);
     ClearCompleted(*assembler);
     EXPECT_TRUE(assembler->synced);
-    ASSERT_EQ(Feed(PesPackets(data, std::nullopt, 2)[0]), S_OK);
+    ASSERT_TRUE(Feed(PesPackets(data, std::nullopt, 2)[0]));
     EXPECT_EQ(Collected(), data);
     EXPECT_EQ(assembler->pts, 0);
     EXPECT_FALSE(assembler->ptsPresent);
@@ -192,14 +192,14 @@ TEST_F(PesAssemblerTest, UnboundedPesCompletesAtNextStartWhichIsCarried) {
     std::vector<Packet> a = PesPackets(first, kPtsA, 0, true);
     ASSERT_EQ(a.size(), 2u);
     FeedIncomplete(a);
-    ASSERT_EQ(Feed(PesPackets(second, kPtsB, 2)[0]), S_OK);
+    ASSERT_TRUE(Feed(PesPackets(second, kPtsB, 2)[0]));
     EXPECT_EQ(Collected(), first);
     EXPECT_EQ(assembler->pts, static_cast<int64_t>(kPtsA));
     ClearCompleted(*assembler);
     EXPECT_GT(assembler->carryLength, 0);
     // The carried packet is the start of the buffer at the next call; the
     // next start completes it.
-    ASSERT_EQ(Feed(PesPackets(PesData(10), kPtsC, 3)[0]), S_OK);
+    ASSERT_TRUE(Feed(PesPackets(PesData(10), kPtsC, 3)[0]));
     EXPECT_EQ(Collected(), second);
     EXPECT_EQ(assembler->pts, static_cast<int64_t>(kPtsB));
 }
@@ -210,10 +210,10 @@ TEST_F(PesAssemblerTest, StartWhosePayloadLiesOutsideThePacketKeepsItsTimeStamp)
     const Bytes second = PesData(184, 7);
     const Bytes pes = test::PesPacket(0xBD, second, kPtsB, std::nullopt, true);
     const Bytes header(pes.begin(), pes.begin() + 14);
-    ASSERT_EQ(Feed(PayloadPacket(header, true, 2)), S_OK);
+    ASSERT_TRUE(Feed(PayloadPacket(header, true, 2)));
     ClearCompleted(*assembler);
-    EXPECT_EQ(Feed(PayloadPacket(second, false, 3)), E_FAIL);
-    ASSERT_EQ(Feed(PesPackets(PesData(10), kPtsC, 4)[0]), S_OK);
+    EXPECT_FALSE(Feed(PayloadPacket(second, false, 3)));
+    ASSERT_TRUE(Feed(PesPackets(PesData(10), kPtsC, 4)[0]));
     EXPECT_EQ(Collected(), second);
     EXPECT_EQ(assembler->pts, static_cast<int64_t>(kPtsB));
 }
@@ -245,12 +245,12 @@ TEST_F(PesAssemblerTest, PacketsWithoutPayloadBytes) {
         SCOPED_TRACE(c.name);
         assembler = std::make_unique<PesAssembler>();
         std::vector<Packet> packets = PesPackets(data, kPtsA, 7);
-        ASSERT_EQ(Feed(packets[0]), E_FAIL);
-        EXPECT_EQ(Feed(c.packet), E_FAIL);
+        ASSERT_FALSE(Feed(packets[0]));
+        EXPECT_FALSE(Feed(c.packet));
         EXPECT_EQ(assembler->length, 170);
         const uint8_t next = c.takesCounter ? 9 : 8;
-        EXPECT_EQ(Feed(WithContinuity(packets[1], next)), E_FAIL);
-        ASSERT_EQ(Feed(WithContinuity(packets[2], next + 1)), S_OK);
+        EXPECT_FALSE(Feed(WithContinuity(packets[1], next)));
+        ASSERT_TRUE(Feed(WithContinuity(packets[2], next + 1)));
         EXPECT_EQ(Collected(), data);
     }
 }
@@ -269,14 +269,14 @@ TEST_F(PesAssemblerTest, BufferHoldsAtMost512000Bytes) {
         const Bytes next = PesData(100, 4);
         std::vector<Packet> start = PesPackets(next, kPtsB, 0);
         if (c.kept) {
-            ASSERT_EQ(Feed(start[0]), S_OK);
+            ASSERT_TRUE(Feed(start[0]));
             EXPECT_EQ(Collected(), data);
             continue;
         }
         // Dropped; the PES that started then completes at the start after it.
-        EXPECT_EQ(Feed(start[0]), E_FAIL);
+        EXPECT_FALSE(Feed(start[0]));
         EXPECT_EQ(assembler->length, 100);
-        ASSERT_EQ(Feed(PesPackets(PesData(10), kPtsC, 1)[0]), S_OK);
+        ASSERT_TRUE(Feed(PesPackets(PesData(10), kPtsC, 1)[0]));
         EXPECT_EQ(Collected(), next);
         EXPECT_EQ(assembler->pts, static_cast<int64_t>(kPtsB));
     }
@@ -347,13 +347,13 @@ TEST_F(PesAssemblerTest, UnboundedPesDoesNotTakeTheLengthOfADamagedOne) {
     // One packet counted as lost: what arrived and what was lost reach the
     // announced length.
     FeedIncomplete({damaged[0]});
-    ASSERT_EQ(Feed(WithContinuity(damaged[1], 2)), S_OK);
+    ASSERT_TRUE(Feed(WithContinuity(damaged[1], 2)));
     ClearCompleted(*assembler);
     const Bytes data = PesData(538, 6);
     std::vector<Packet> unbounded = PesPackets(data, kPtsB, 3, true);
     ASSERT_EQ(unbounded.size(), 3u);
     FeedIncomplete(unbounded);
-    ASSERT_EQ(Feed(PesPackets(PesData(10), kPtsC, 6)[0]), S_OK);
+    ASSERT_TRUE(Feed(PesPackets(PesData(10), kPtsC, 6)[0]));
     EXPECT_EQ(Collected(), data);
 }
 

@@ -93,7 +93,7 @@ protected:
         packetExtra = ts.packetSize() - 188;
     }
 
-    void Register(uint16_t pid) { ASSERT_EQ(AddSubtitleStream(channels, catalog, pid, 0, 0, budget), S_OK); }
+    void Register(uint16_t pid) { ASSERT_TRUE(AddSubtitleStream(channels, catalog, pid, 0, 0, budget)); }
 
     PumpOutcome Next(Outputs& out, uint32_t startTick = 0) {
         return GetNextSubtitle(PacketSource{file, readPosition, packetExtra, fileSize}, channels, out.Pointers(),
@@ -153,7 +153,7 @@ TEST_F(SubtitlePumpTest, DeliversEachDecodedPesThenFailsAtTheEndUntilRewind) {
             EXPECT_EQ(end.progress, kUntouched);
             EXPECT_EQ(end.bitmap, nullptr);
         }
-        ASSERT_EQ(Rewind(file, readPosition, 0, channels), S_OK);
+        Rewind(file, readPosition, 0, channels);
     }
 }
 

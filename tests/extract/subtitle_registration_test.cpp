@@ -39,7 +39,7 @@ protected:
 
 TEST_F(SubtitleRegistrationTest, TimeBaseIsTheEarliestFirstTimeStampOfTheProgram) {
     AddProgram(catalog, {Stream(0x100, 900000), Stream(0x101, 891000), Stream(0x102, 895000), Stream(0x103)});
-    ASSERT_EQ(AddSubtitleStream(channels, catalog, 0x103, 7, 0, budget), S_OK);
+    ASSERT_TRUE(AddSubtitleStream(channels, catalog, 0x103, 7, 0, budget));
     const SubtitleChannel& channel = channels.at(0);
     EXPECT_EQ(channel.pid, 0x103);
     EXPECT_EQ(channel.tag, 7);
@@ -79,7 +79,7 @@ TEST_F(SubtitleRegistrationTest, TimeBaseIsTheEarliestStampAcrossTheWrap) {
         }
         streams.push_back(Stream(0x1F0));
         AddProgram(catalog, streams);
-        ASSERT_EQ(AddSubtitleStream(channels, catalog, 0x1F0, 0, 0, budget), S_OK);
+        ASSERT_TRUE(AddSubtitleStream(channels, catalog, 0x1F0, 0, 0, budget));
         EXPECT_EQ(channels[0].timeBase, c.timeBase);
     }
 }
@@ -88,7 +88,7 @@ TEST_F(SubtitleRegistrationTest, StreamFromTheFirstProgramTimeBaseFromTheLastLis
     AddProgram(catalog, {Stream(0x100, 500000), Stream(0x103)});
     AddProgram(catalog, {Stream(0x200, 100000)});
     AddProgram(catalog, {Stream(0x300, 700000), Stream(0x103), Stream(0x301, 650000)});
-    ASSERT_EQ(AddSubtitleStream(channels, catalog, 0x103, 0, 0, budget), S_OK);
+    ASSERT_TRUE(AddSubtitleStream(channels, catalog, 0x103, 0, 0, budget));
     EXPECT_EQ(channels[0].stream, &catalog.programs[0].streams[1]);
     EXPECT_EQ(channels[0].timeBase, 650000);
 }
@@ -96,9 +96,9 @@ TEST_F(SubtitleRegistrationTest, StreamFromTheFirstProgramTimeBaseFromTheLastLis
 TEST_F(SubtitleRegistrationTest, UnknownPidOrProgramWithoutTimeStampsHasNoTimeBase) {
     AddProgram(catalog, {Stream(0x100), Stream(0x103)});
     AddProgram(catalog, {Stream(0x200, 300000), Stream(0x203)});
-    ASSERT_EQ(AddSubtitleStream(channels, catalog, 0x1FF, 0, 0, budget), S_OK);
-    ASSERT_EQ(AddSubtitleStream(channels, catalog, 0x103, 0, 0, budget), S_OK);
-    ASSERT_EQ(AddSubtitleStream(channels, catalog, 0x203, 0, 0, budget), S_OK);
+    ASSERT_TRUE(AddSubtitleStream(channels, catalog, 0x1FF, 0, 0, budget));
+    ASSERT_TRUE(AddSubtitleStream(channels, catalog, 0x103, 0, 0, budget));
+    ASSERT_TRUE(AddSubtitleStream(channels, catalog, 0x203, 0, 0, budget));
     ASSERT_EQ(channels.size(), 3u);
     EXPECT_EQ(channels[0].stream, nullptr);
     for (int i : {0, 1}) {
@@ -117,7 +117,7 @@ TEST_F(SubtitleRegistrationTest, AnyNonZeroGreyscaleArgumentAsksForGrey) {
     for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{-1, 1}, Case{0x100, 1}}) {
         SCOPED_TRACE(c.greyscale);
         channels.clear();
-        ASSERT_EQ(AddSubtitleStream(channels, catalog, 0x103, 0, c.greyscale, budget), S_OK);
+        ASSERT_TRUE(AddSubtitleStream(channels, catalog, 0x103, 0, c.greyscale, budget));
         ASSERT_TRUE(channels[0].AllocateBuffers());
         EXPECT_EQ(channels[0].decoder->Greyscale(), c.expected != 0);
     }
@@ -138,9 +138,9 @@ TEST_F(SubtitleRegistrationTest, RewindEmptiesPagesAndRestartsReading) {
         SCOPED_TRACE(withChannel);
         if (withChannel) {
             AddProgram(catalog, {Stream(0x100, 900000), Stream(0x103)});
-            ASSERT_EQ(AddSubtitleStream(channels, catalog, 0x103, 0, 0, budget), S_OK);
+            ASSERT_TRUE(AddSubtitleStream(channels, catalog, 0x103, 0, 0, budget));
             // A channel that never had a packet stays without buffers.
-            ASSERT_EQ(AddSubtitleStream(channels, catalog, 0x103, 0, 0, budget), S_OK);
+            ASSERT_TRUE(AddSubtitleStream(channels, catalog, 0x103, 0, 0, budget));
             SubtitleChannel& channel = channels[0];
             ASSERT_TRUE(channel.AllocateBuffers());
             Internals(*channel.decoder).page.regionCount = 1;
@@ -152,7 +152,7 @@ TEST_F(SubtitleRegistrationTest, RewindEmptiesPagesAndRestartsReading) {
             channel.unwrappedPts = 5000000;
             channel.lastPageTime = 4000;
         }
-        ASSERT_EQ(Rewind(file, readPosition, 4, channels), S_OK);
+        Rewind(file, readPosition, 4, channels);
         EXPECT_EQ(readPosition, 4);
         EXPECT_TRUE(file.Good());
         EXPECT_TRUE(file.Seek(readPosition, InputFile::SeekFrom::Begin));

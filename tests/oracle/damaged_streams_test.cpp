@@ -97,7 +97,7 @@ Pages LibraryPages(const std::vector<uint8_t>& image, const Stream& s) {
          at += static_cast<size_t>(layout.size)) {
         const uint8_t* packet = &image[at];
         if (packet[0] != 0x47 || PidOf(packet) != s.pid) continue;
-        if (AssemblePacket(*assembler, packet) != S_OK) continue;
+        if (!AssemblePacket(*assembler, packet)) continue;
         uint8_t timeOut = 0;
         const DecodeResult result = decoder.DecodePesData(assembler->buffer.get(), assembler->length, assembler->Gaps(),
                                                           s.compositionPageId, s.ancillaryPageId, &timeOut);

@@ -1,17 +1,16 @@
-// ParsePacketPayload, and ReadPesPayload as the PES assembler reads each
+// The format analysis, and ReadPesPayload as the PES assembler reads each
 // packet: the first byte picks the stream type of the analysed stream and
 // the second where it sits in the catalogue (inside or outside the video
 // analysers' 20 x 50 state table); the rest is cut into 188-byte packets,
-// laid back to back in one buffer and parsed in order, so the analysers'
-// accumulations carry over from packet to packet.
+// laid back to back in one buffer and analysed in order, so the gathered
+// video payloads carry over from packet to packet.
 #include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <memory>
 #include <vector>
 
-#include "catalog/packet_payload.h"
-#include "catalog/program_catalog.h"
+#include "esinfo/stream_analysis.h"
 #include "fuzz_input.h"
 #include "ts/pes_header.h"
 
@@ -44,15 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t consumed = 2;
     if (size <= consumed) return 0;
 
-    auto catalog = std::make_unique<kelvane::ProgramCatalog>();
-    catalog->programs.resize(static_cast<size_t>(place.programIndex) + 1);
-    auto& streams = catalog->programs.back().streams;
-    streams.resize(static_cast<size_t>(place.streamIndex) + 1);
-    kelvane::StreamEntry& stream = streams.back();
-    stream.streamType = setup.streamType;
-    stream.impliedStreamType = setup.impliedStreamType;
-    stream.pid = 0x100;
-    stream.selectedForAnalysis = true;
+    auto analysis = std::make_unique<kelvane::StreamAnalysis>();
+    const kelvane::AnalysedStream stream{place.programIndex, place.streamIndex, setup.streamType,
+                                         setup.impliedStreamType};
+    kelvane::StreamFindings found;
 
     // Whole packets only, in a buffer of exactly their size; a last partial
     // packet is padded with stuffing bytes.
@@ -61,8 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> buffer(packets * kPacketSize, 0xFF);
     std::memcpy(buffer.data(), data + consumed, body);
     for (size_t i = 0; i < packets; ++i) {
-        kelvane::ParsePacketPayload(buffer.data(), catalog.get(), static_cast<int32_t>(i * kPacketSize),
-                                    place.programIndex, place.streamIndex);
+        analysis->TakePacket(buffer.data() + i * kPacketSize, stream, found);
         // The same packet as the PES assembler reads it.
         const kelvane::PesPayload payload = kelvane::ReadPesPayload(buffer.data() + i * kPacketSize);
         if (payload.payloadOffset < 0 || payload.payloadOffset > kPacketSize) __builtin_trap();

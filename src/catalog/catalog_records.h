@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "esinfo/format_details.h"
+#include "esinfo/stream_findings.h"
 #include "kelvane/kelvane_types.h"
 
 namespace kelvane {
@@ -13,10 +13,8 @@ namespace kelvane {
 // VideoInfo, AudioInfo, SubtitlingEntry and TeletextEntry are the host
 // records of kelvane.h; the catalogue keeps them in the same layout.
 
-// The analysers' FormatDetails (detailsComplete, video, audio) are part of
-// the entry.
-struct StreamEntry : FormatDetails {
-    uint16_t streamType = 0;  // stream_type; 6 with an AC-3 descriptor becomes 0x81 once analysed
+struct StreamEntry {
+    uint16_t streamType = 0;  // stream_type as the PMT declares it
     // stream_type 6 with an AC-3 descriptor (tag 0x6A): 0x81; with an
     // enhanced_AC-3 descriptor (tag 0x7A) and no AC-3 one: 0x87; else 0.
     uint16_t impliedStreamType = 0;
@@ -24,10 +22,13 @@ struct StreamEntry : FormatDetails {
     uint16_t pcrPid = 0;  // PCR_PID of the declaring program
     bool selectedForAnalysis = false;
     uint8_t language[4] = {0, 0, 0, 0};
-    uint64_t firstPts = 0;
-    bool firstPtsValid = false;
     std::vector<SubtitlingEntry> subtitling;
     std::vector<TeletextEntry> teletext;
+    StreamFindings found;  // what the scan's format analysis found
+
+    // The stream type the catalogue reports: the analysis's when it has
+    // told the declared one apart, else the declared one.
+    uint16_t ReportedStreamType() const { return found.streamType != 0 ? found.streamType : streamType; }
 };
 
 struct ProgramEntry {

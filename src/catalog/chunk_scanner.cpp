@@ -1,7 +1,6 @@
 // The catalogue's walk over one scan chunk: first-chunk alignment, the scan
 // limits, and the routing of packets by PID (ISO/IEC 13818-1 2.4.4: PAT on
 // PID 0, PMTs on the PIDs the PAT names; EN 300 468: SDT on PID 0x11).
-#include "catalog/packet_payload.h"
 #include "catalog/program_catalog.h"
 #include "platform/tick_count.h"
 #include "ts/transport_packet.h"
@@ -49,10 +48,13 @@ void ProgramCatalog::RoutePacket(const uint8_t* chunk, int32_t packetOffset) {
     for (size_t p = 0; p < programs.size(); ++p) {
         std::vector<StreamEntry>& streams = programs[p].streams;
         for (size_t s = 0; s < streams.size(); ++s) {
-            if (!streams[s].selectedForAnalysis || streams[s].detailsComplete) continue;
+            StreamEntry& stream = streams[s];
+            if (!stream.selectedForAnalysis || stream.found.detailsComplete) continue;
             pending = true;
-            if (streams[s].pid == pid) {
-                ParsePacketPayload(chunk, this, packetOffset, static_cast<int32_t>(p), static_cast<int32_t>(s));
+            if (stream.pid == pid) {
+                const AnalysedStream declared{static_cast<int32_t>(p), static_cast<int32_t>(s), stream.streamType,
+                                              stream.impliedStreamType};
+                analysis.TakePacket(packet, declared, stream.found);
             }
         }
     }

@@ -2,9 +2,6 @@
 
 namespace kelvane {
 
-ProgramCatalog::ProgramCatalog()
-    : h264Accumulation(new uint8_t[kAccumulationCapacity]()), mpeg2Accumulation(new uint8_t[kAccumulationCapacity]()) {}
-
 StreamEntry* ProgramCatalog::FindStreamByPid(int32_t pid) {
     for (ProgramEntry& program : programs) {
         for (StreamEntry& stream : program.streams) {
@@ -23,7 +20,7 @@ uint16_t ProgramCatalog::PmtPidOfProgram(int32_t programNumber) const {
 
 void ProgramCatalog::CopyStreamDetails(int32_t programIndex, int32_t streamIndex, StreamDetails* details) const {
     const StreamEntry& stream = Stream(programIndex, streamIndex);
-    details->streamType = stream.streamType;
+    details->streamType = stream.ReportedStreamType();
     details->pid = stream.pid;
     details->selectedForAnalysis = stream.selectedForAnalysis ? 1u : 0u;
     for (int i = 0; i < 4; ++i) details->language[i] = stream.language[i];
@@ -32,7 +29,7 @@ void ProgramCatalog::CopyStreamDetails(int32_t programIndex, int32_t streamIndex
 }
 
 void ProgramCatalog::CopyVideoInfo(int32_t programIndex, int32_t streamIndex, VideoInfo* info) const {
-    const VideoInfo& video = Stream(programIndex, streamIndex).video;
+    const VideoInfo& video = Stream(programIndex, streamIndex).found.video;
     info->width = video.width;
     info->height = video.height;
     info->aspectX = video.aspectX;

@@ -9,7 +9,7 @@
 #include "catalog/catalog_records.h"
 #include "catalog/unlisted_probe.h"
 #include "catalog/psi_collector.h"
-#include "esinfo/video_scan_state.h"
+#include "esinfo/stream_analysis.h"
 #include "ts/recording_span.h"
 
 namespace kelvane {
@@ -17,12 +17,8 @@ namespace kelvane {
 enum ScanMode : uint8_t { ScanLimited = 1, ScanLenient = 2 };
 enum LimitKind : uint8_t { LimitByTime = 1, LimitByBytes = 2 };
 
-// The catalogue carries the video analysers' shared working storage
-// (ISO/IEC 13818-2 and 14496-10), allocated once with it.
-struct ProgramCatalog : VideoWorkspace {
-    static constexpr int32_t kAccumulationCapacity = 512000;
-
-    ProgramCatalog();
+struct ProgramCatalog {
+    ProgramCatalog() = default;
     ProgramCatalog(const ProgramCatalog&) = delete;
     ProgramCatalog& operator=(const ProgramCatalog&) = delete;
 
@@ -33,15 +29,8 @@ struct ProgramCatalog : VideoWorkspace {
     int32_t chunkLength = 0;
     bool analysisFinished = false;
 
-    // Per-stream analysis state and the whole video PES payloads gathered
-    // for the analysers.
-    VideoScanState videoScanStates[kVideoStatePrograms][kVideoStateStreams];
-    std::unique_ptr<uint8_t[]> h264Accumulation;  // kAccumulationCapacity bytes
-    int32_t h264AccumulatedLength = 0;
-    bool h264Accumulating = false;
-    std::unique_ptr<uint8_t[]> mpeg2Accumulation;  // kAccumulationCapacity bytes
-    int32_t mpeg2AccumulatedLength = 0;
-    bool mpeg2Accumulating = false;
+    // The format analysis of the streams selected for it.
+    StreamAnalysis analysis;
 
     std::vector<ServiceEntry> services;
     uint8_t scanMode = ScanLimited;

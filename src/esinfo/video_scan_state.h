@@ -1,5 +1,5 @@
-// Per-stream and shared working state of the video analysers, kept in the
-// ProgramCatalog's analysis working storage.
+// Per-stream and shared working state of the video analysers, kept by the
+// scan's StreamAnalysis.
 #pragma once
 
 #include <cstdint>

@@ -48,8 +48,8 @@ bool CarriesSections(const StreamEntry& stream) {
 // The catalogue's video frame period (units of 200 ns) in 90 kHz ticks; 0
 // when it is not known or not a frame period.
 int64_t FramePeriodTicks(const StreamEntry& stream) {
-    const uint64_t num = stream.video.framePeriodNum;
-    const uint64_t den = stream.video.framePeriodDen;
+    const uint64_t num = stream.found.video.framePeriodNum;
+    const uint64_t den = stream.found.video.framePeriodDen;
     if (num == 0 || den == 0 || num > (uint64_t{1} << 40) || den > (uint64_t{1} << 40)) return 0;
     const uint64_t ticks = num * 9 / (den * 500);
     return ticks > 0 && ticks <= static_cast<uint64_t>(kSpliceBackward) ? static_cast<int64_t>(ticks) : 0;

@@ -28,14 +28,14 @@ namespace {
 // that lists its PID last, for those with a first time stamp.
 template <typename Take>
 void ForEachFirstPts(const ProgramCatalog& catalog, const StreamEntry& stream, Take&& take) {
-    if (stream.firstPtsValid) {
-        take(static_cast<int64_t>(stream.firstPts & (kPtsPeriod - 1)));
+    if (stream.found.firstPtsValid) {
+        take(static_cast<int64_t>(stream.found.firstPts & (kPtsPeriod - 1)));
     }
     const int32_t program = LastProgramListing(catalog, stream.pid);
     if (program >= 0) {
         for (const StreamEntry& entry : catalog.programs[static_cast<size_t>(program)].streams) {
-            if (entry.firstPtsValid) {
-                take(static_cast<int64_t>(entry.firstPts & (kPtsPeriod - 1)));
+            if (entry.found.firstPtsValid) {
+                take(static_cast<int64_t>(entry.found.firstPts & (kPtsPeriod - 1)));
             }
         }
     }

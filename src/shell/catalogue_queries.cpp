@@ -98,7 +98,7 @@ HRESULT CKelvaneObj::GetAudioInfo(int32_t program, int32_t stream, AudioInfo* ou
     if (!HasStream(program, stream)) {
         return E_INVALIDARG;
     }
-    const AudioInfo& from = catalog->Stream(program, stream).audio;
+    const AudioInfo& from = catalog->Stream(program, stream).found.audio;
     out->channels = from.channels;
     out->layer = from.layer;
     out->mpegVersion = from.mpegVersion;
@@ -128,7 +128,7 @@ HRESULT CKelvaneObj::GetStreamInfo(int32_t program, int32_t stream, uint16_t* pi
     }
     const StreamEntry& entry = catalog->Stream(program, stream);
     *pid = entry.pid;
-    *streamType = static_cast<int32_t>(entry.streamType);
+    *streamType = static_cast<int32_t>(entry.ReportedStreamType());
     return S_OK;
 }
 

@@ -24,8 +24,6 @@ TEST(ProgramCatalog, ConstructionDefaults) {
     EXPECT_TRUE(catalog.services.empty());
     EXPECT_TRUE(catalog.patEntries.empty());
     EXPECT_FALSE(catalog.psi.PatComplete());
-    EXPECT_EQ(catalog.h264AccumulatedLength, 0);
-    EXPECT_EQ(catalog.mpeg2Accumulation[ProgramCatalog::kAccumulationCapacity - 1], 0);
 }
 
 // Two programs listing PID 0x200; the PAT also lists the network PID.
@@ -105,11 +103,32 @@ TEST(ProgramCatalog, CopyStreamDetails) {
     }
 }
 
+// The PMT's stream_type stays as declared; the type the catalogue reports
+// for stream_type 6 with an AC-3 descriptor becomes 0x81 once the scan's
+// analysis has seen one of its PES packets start.
+TEST(ProgramCatalog, ReportsAc3ForType6WithDescriptorOnceItsPesStarts) {
+    auto catalog = ExtractorCatalog();
+    TsWriter ts;
+    ts.Section(0, PatSection(1, {{1, 0x100}}));
+    ts.Section(0x100, PmtSection(1, 0x101, {{0x06, 0x101, Ac3Descriptor()}, {0x06, 0x102, Ac3Descriptor()}}));
+    ScanAll(*catalog, ts);
+    TsWriter pes;
+    pes.Pes(0x101, PesPacket(0xBD, Bytes(20, 0x00), 9000));
+    ScanAll(*catalog, pes);
+    const uint16_t expected[] = {0x81, 0x06};
+    for (int32_t s = 0; s < 2; ++s) {
+        StreamDetails details;
+        catalog->CopyStreamDetails(0, s, &details);
+        EXPECT_EQ(details.streamType, expected[s]) << s;
+        EXPECT_EQ(catalog->Stream(0, s).streamType, 0x06);
+    }
+}
+
 // Member by member: the padding between members of the host's record is
 // left as the host had it.
 TEST(ProgramCatalog, CopyVideoInfoWritesMembersOnly) {
     auto catalog = TwoPrograms();
-    VideoInfo& video = catalog->Stream(0, 0).video;
+    VideoInfo& video = catalog->Stream(0, 0).found.video;
     video = VideoInfo{720, 576, 16, 9, 10, 200000, 1, 4, 8, 15000, 3};
     VideoInfo out;
     std::memset(&out, 0xCC, sizeof out);

@@ -130,7 +130,7 @@ TEST(ScanChunk, EndsWhenPsiAndAnalysisAreComplete) {
         ts.Section(0x100, PmtSection(1, 0x101, {{c.streamType, 0x102, {}}}));
         ScanAll(*catalog, ts);
         EXPECT_FALSE(catalog->psi.SdtComplete());
-        if (c.completeDetails) catalog->Stream(0, 0).detailsComplete = true;
+        if (c.completeDetails) catalog->Stream(0, 0).found.detailsComplete = true;
         TsWriter later;
         later.Null(2);
         ScanAll(*catalog, later);

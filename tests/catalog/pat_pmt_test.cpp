@@ -122,7 +122,7 @@ TEST_P(PmtStreamEntry, RecordsDescriptorsAndSelection) {
     EXPECT_EQ(s.selectedForAnalysis, c.selected);
     EXPECT_EQ(s.impliedStreamType, c.impliedStreamType);
     EXPECT_EQ(Language(s.language), c.language);
-    EXPECT_EQ(s.video.framePeriodDen, 1u);
+    EXPECT_EQ(s.found.video.framePeriodDen, 1u);
     ASSERT_EQ(s.subtitling.size(), c.subtitling.size());
     for (size_t i = 0; i < c.subtitling.size(); ++i) {
         EXPECT_EQ(Language(s.subtitling[i].language), std::string(c.subtitling[i].language, 3) + '\0');

@@ -4,11 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "catalog/program_catalog.h"
 #include "esinfo/analysers.h"
-#include "catalog/packet_payload.h"
 #include "esinfo/bit_writer.h"
-#include "esinfo/one_stream_catalog.h"
+#include "esinfo/one_stream.h"
 #include "esinfo/ts_packets.h"
 
 namespace kelvane {
@@ -17,9 +15,8 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using test::AudioAnalyserFunction;
 
-class Audio : public testing::Test, protected test::OneStreamCatalog {
+class Audio : public testing::Test, protected test::OneStream {
 protected:
-    Audio() : OneStreamCatalog(0) {}
     void ExpectAudio(const AudioInfo& expected) {
         const AudioInfo& a = Stream().audio;
         EXPECT_EQ(a.channels, expected.channels);
@@ -244,19 +241,6 @@ TEST_F(Audio, CompleteStreamIsNotWrittenAgain) {
         EXPECT_EQ(Analyse(analyser, data), E_FAIL);
         ExpectAudio({});
     }
-}
-
-// Through the payload parser: MPEG audio is searched from the PES payload
-// start to the packet end.
-TEST_F(Audio, MpegAudioFoundInPacketPayload) {
-    Stream().streamType = 3;
-    Bytes packet = test::MakePacket({true, 1, -1,
-                                     test::Concat(test::MakePesHeader({0xC0, 0, 2, 3600}),
-                                                  test::Concat({0x00, 0x00}, MpegHeader(3, 2, 10, 1, 3)))});
-    EXPECT_EQ(ParsePacketPayload(packet.data(), &catalog, 0, 0, 0), S_OK);
-    EXPECT_TRUE(Stream().detailsComplete);
-    EXPECT_EQ(Stream().firstPts, 3600u);
-    ExpectAudio({1, 2, 3, 48000, 1536});
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 // Stream details of the real transport streams in tests/data, found by
-// walking each analysed stream's packets through the payload parser.
+// walking each analysed stream's packets through the format analysis.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "catalog/packet_payload.h"
 #include "catalog/program_catalog.h"
+#include "esinfo/stream_analysis.h"
 
 namespace kelvane {
 namespace {
@@ -36,39 +37,32 @@ struct FixtureStream {
     AudioInfo audio;
 };
 
-// Feeds every packet of the stream's PID in analysis mode until its details
-// are complete; returns the analysed stream.
-StreamEntry Analyse(const FixtureStream& c, ProgramCatalog& catalog) {
-    ProgramEntry program;
-    StreamEntry stream;
-    stream.streamType = c.streamType;
-    stream.impliedStreamType = c.impliedStreamType;
-    stream.pid = c.pid;
-    stream.selectedForAnalysis = true;
-    program.streams.push_back(stream);
-    catalog.programs.push_back(program);
+// Feeds every packet of the stream's PID to the format analysis until its
+// details are complete; returns what it found.
+StreamFindings Analyse(const FixtureStream& c) {
+    auto analysis = std::make_unique<StreamAnalysis>();
+    const AnalysedStream stream{0, 0, c.streamType, c.impliedStreamType};
+    StreamFindings found;
     std::vector<uint8_t> file = ReadFile(std::string(KELVANE_TEST_DATA_DIR) + "/" + c.file);
     EXPECT_FALSE(file.empty()) << c.file;
-    StreamEntry& entry = catalog.Stream(0, 0);
-    for (size_t at = static_cast<size_t>(c.firstSync); at + 188 <= file.size() && !entry.detailsComplete;
+    for (size_t at = static_cast<size_t>(c.firstSync); at + 188 <= file.size() && !found.detailsComplete;
          at += static_cast<size_t>(c.packetSize)) {
         const uint8_t* packet = file.data() + at;
         EXPECT_EQ(packet[0], 0x47) << c.file << " at " << at;
         uint16_t pid = static_cast<uint16_t>(((packet[1] & 0x1F) << 8) | packet[2]);
-        if (pid == c.pid) ParsePacketPayload(file.data(), &catalog, static_cast<int32_t>(at), 0, 0);
+        if (pid == c.pid) analysis->TakePacket(packet, stream, found);
     }
-    return entry;
+    return found;
 }
 
 class FixtureAnalysis : public testing::TestWithParam<FixtureStream> {};
 
 TEST_P(FixtureAnalysis, DetailsAgreeWithIndependentAnalysers) {
     const FixtureStream& c = GetParam();
-    ProgramCatalog catalog;
-    StreamEntry s = Analyse(c, catalog);
+    StreamFindings s = Analyse(c);
     EXPECT_TRUE(s.detailsComplete);
     EXPECT_TRUE(s.firstPtsValid);
-    EXPECT_EQ(s.streamType, c.reportedType);
+    EXPECT_EQ(s.streamType != 0 ? s.streamType : c.streamType, c.reportedType);
     EXPECT_EQ(s.video.width, c.video.width);
     EXPECT_EQ(s.video.height, c.video.height);
     EXPECT_EQ(s.video.aspectX, c.video.aspectX);
@@ -168,7 +162,7 @@ TEST_P(FixtureScan, EndsWhenEverySelectedStreamIsComplete) {
         for (const StreamEntry& stream : program.streams) {
             if (!stream.selectedForAnalysis) continue;
             ++selected;
-            EXPECT_TRUE(stream.detailsComplete) << c.file << " PID " << stream.pid;
+            EXPECT_TRUE(stream.found.detailsComplete) << c.file << " PID " << stream.pid;
         }
     EXPECT_EQ(selected, c.selectedStreams);
 }

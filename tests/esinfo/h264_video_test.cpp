@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "catalog/program_catalog.h"
 #include "esinfo/analysers.h"
 #include "esinfo/bit_writer.h"
-#include "esinfo/one_stream_catalog.h"
+#include "esinfo/one_stream.h"
 #include "esinfo/ts_packets.h"
 
 namespace kelvane {
@@ -148,10 +147,9 @@ Bytes Units(std::initializer_list<Bytes> nals) {
     return Concat(data, kAccessUnitDelimiter);
 }
 
-class H264Video : public testing::Test, protected test::OneStreamCatalog {
+class H264Video : public testing::Test, protected test::OneStream {
 protected:
-    H264Video() : OneStreamCatalog(27) {}
-    HRESULT Analyse(const Bytes& data) { return OneStreamCatalog::Analyse(AnalyseH264Video, data); }
+    HRESULT Analyse(const Bytes& data) { return OneStream::Analyse(AnalyseH264Video, data); }
 };
 
 struct SpsCase {
@@ -296,11 +294,11 @@ TEST_F(H264Video, SummaryKeepsHrdAndPicStructFlags) {
     s.picStruct = true;
     Analyse(Units({SpsNal(s)}));
     EXPECT_TRUE(State().spsSummaryStored);
-    EXPECT_FALSE(catalog.spsSummary.nalHrdPresent);
-    EXPECT_TRUE(catalog.spsSummary.vclHrdPresent);
-    EXPECT_TRUE(catalog.spsSummary.picStructPresent);
-    EXPECT_EQ(catalog.spsSummary.cpbRemovalDelayLength, 18);
-    EXPECT_EQ(catalog.spsSummary.dpbOutputDelayLength, 7);
+    EXPECT_FALSE(workspace.spsSummary.nalHrdPresent);
+    EXPECT_TRUE(workspace.spsSummary.vclHrdPresent);
+    EXPECT_TRUE(workspace.spsSummary.picStructPresent);
+    EXPECT_EQ(workspace.spsSummary.cpbRemovalDelayLength, 18);
+    EXPECT_EQ(workspace.spsSummary.dpbOutputDelayLength, 7);
 }
 
 // SPSs that break a bound of the standard are not taken (the call still
@@ -414,7 +412,7 @@ TEST_F(H264Video, EscapedSpsIsReadUnescaped) {
     ASSERT_TRUE(Stream().detailsComplete);
     EXPECT_EQ(Stream().video.aspectX, 0);
     EXPECT_EQ(Stream().video.aspectY, 1);
-    EXPECT_TRUE(catalog.spsSummary.picStructPresent);
+    EXPECT_TRUE(workspace.spsSummary.picStructPresent);
 }
 
 Sps PicStructSps(bool hrd) {
@@ -466,10 +464,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, PicTimingCases,
                          [](const testing::TestParamInfo<TimingCase>& info) { return info.param.name; });
 
 TEST_F(H264Video, FirstPicTimingPayloadCopiedIntoZeroedSnapshot) {
-    std::fill(std::begin(catalog.picTimingSnapshot), std::end(catalog.picTimingSnapshot), 0x5A);
+    std::fill(std::begin(workspace.picTimingSnapshot), std::end(workspace.picTimingSnapshot), 0x5A);
     Analyse(Units({SeiNal(1, {1, 2, 3, 4, 5})}));
-    EXPECT_EQ(Bytes(catalog.picTimingSnapshot, catalog.picTimingSnapshot + 5), (Bytes{1, 2, 3, 4, 5}));
-    EXPECT_TRUE(std::all_of(catalog.picTimingSnapshot + 5, std::end(catalog.picTimingSnapshot),
+    EXPECT_EQ(Bytes(workspace.picTimingSnapshot, workspace.picTimingSnapshot + 5), (Bytes{1, 2, 3, 4, 5}));
+    EXPECT_TRUE(std::all_of(workspace.picTimingSnapshot + 5, std::end(workspace.picTimingSnapshot),
                             [](uint8_t b) { return b == 0; }));
 }
 
@@ -477,9 +475,9 @@ TEST_F(H264Video, PicTimingSizeBeyondNalIsCutToNal) {
     Bytes nal = {0x06, 0x01, 0x40, 0x10, 0x20};
     Analyse(Units({nal}));
     EXPECT_TRUE(State().picTimingSnapshotTaken);
-    EXPECT_EQ(catalog.picTimingSnapshot[0], 0x10);
-    EXPECT_EQ(catalog.picTimingSnapshot[1], 0x20);
-    EXPECT_EQ(catalog.picTimingSnapshot[4], 0x00);
+    EXPECT_EQ(workspace.picTimingSnapshot[0], 0x10);
+    EXPECT_EQ(workspace.picTimingSnapshot[1], 0x20);
+    EXPECT_EQ(workspace.picTimingSnapshot[4], 0x00);
 }
 
 struct AfdCase {

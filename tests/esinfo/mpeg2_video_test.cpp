@@ -3,10 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "catalog/packet_payload.h"
-#include "catalog/program_catalog.h"
 #include "esinfo/analysers.h"
-#include "esinfo/one_stream_catalog.h"
+#include "esinfo/mpeg2_bytes.h"
+#include "esinfo/one_stream.h"
 #include "esinfo/ts_packets.h"
 
 namespace kelvane {
@@ -14,40 +13,10 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 using test::Concat;
-
-Bytes SequenceHeader(int width, int height, int aspect, int frameRateCode, uint32_t bitRateValue) {
-    return {0x00,
-            0x00,
-            0x01,
-            0xB3,
-            static_cast<uint8_t>(width >> 4),
-            static_cast<uint8_t>(((width & 0xF) << 4) | (height >> 8)),
-            static_cast<uint8_t>(height),
-            static_cast<uint8_t>((aspect << 4) | frameRateCode),
-            static_cast<uint8_t>(bitRateValue >> 10),
-            static_cast<uint8_t>(bitRateValue >> 2),
-            static_cast<uint8_t>(((bitRateValue & 3) << 6) | 0x20),
-            0x00};
-}
-
-struct Extension {
-    int profile = 4, level = 8, hExt = 0, vExt = 0;
-    uint32_t bitRateExt = 0;
-    int marker = 1, frameRateN = 0, frameRateD = 0, id = 1;
-};
-
-Bytes SequenceExtension(const Extension& x) {
-    return {0x00,
-            0x00,
-            0x01,
-            0xB5,
-            static_cast<uint8_t>((x.id << 4) | x.profile),
-            static_cast<uint8_t>((x.level << 4) | 0x0A | (x.hExt >> 1)),
-            static_cast<uint8_t>(((x.hExt & 1) << 7) | (x.vExt << 5) | (x.bitRateExt >> 7)),
-            static_cast<uint8_t>(((x.bitRateExt & 0x7F) << 1) | x.marker),
-            0x00,
-            static_cast<uint8_t>((x.frameRateN << 5) | x.frameRateD)};
-}
+using test::Extension;
+using test::MainSequence;
+using test::SequenceExtension;
+using test::SequenceHeader;
 
 Bytes Picture() { return {0x00, 0x00, 0x01, 0x00, 0x00, 0x0F, 0xFF, 0xF8}; }
 
@@ -65,10 +34,9 @@ Bytes PictureCodingExtension(bool topFieldFirst, bool progressiveFrame) {
 
 Bytes Zeros(size_t n) { return Bytes(n, 0x00); }
 
-class Mpeg2Video : public testing::Test, protected test::OneStreamCatalog {
+class Mpeg2Video : public testing::Test, protected test::OneStream {
 protected:
-    Mpeg2Video() : OneStreamCatalog(2) {}
-    HRESULT Analyse(const Bytes& data) { return OneStreamCatalog::Analyse(AnalyseMpeg2Video, data); }
+    HRESULT Analyse(const Bytes& data) { return OneStream::Analyse(AnalyseMpeg2Video, data); }
 };
 
 struct SequenceCase {
@@ -163,8 +131,6 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"ExtensionAfterQuantiserMatrices", AfterMatrices(), 720, 576, 4, 3, 200000, 1, 4, 8, 6000}),
     [](const testing::TestParamInfo<SequenceCase>& info) { return info.param.name; });
 
-Bytes MainSequence() { return Concat(SequenceHeader(720, 576, 3, 3, 15000), SequenceExtension({})); }
-
 struct StructureCase {
     std::string name;
     bool topFieldFirst, progressiveFrame;
@@ -185,7 +151,7 @@ TEST_P(PictureStructures, ComeFromSnapshotTakenBeforeSequenceHeader) {
     Bytes picture = Concat(Picture(), PictureCodingExtension(c.topFieldFirst, c.progressiveFrame));
     EXPECT_EQ(Analyse(Concat(picture, Zeros(60))), E_FAIL);
     EXPECT_FALSE(Stream().detailsComplete);
-    EXPECT_TRUE(catalog.videoScanStates[0][0].pictureSnapshotTaken);
+    EXPECT_TRUE(state.pictureSnapshotTaken);
     Analyse(Concat(MainSequence(), Zeros(8)));
     EXPECT_TRUE(Stream().detailsComplete);
     EXPECT_EQ(Stream().video.pictureStructure, c.structure);
@@ -267,27 +233,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CutHeaders,
 TEST_F(Mpeg2Video, PictureCodingExtensionCutSetsNoStructure) {
     EXPECT_EQ(Analyse(Concat(Concat(MainSequence(), Picture()), Prefix(PictureCodingExtension(true, true), 8))), S_OK);
     EXPECT_EQ(Stream().video.pictureStructure, 0);
-    EXPECT_FALSE(catalog.videoScanStates[0][0].pictureStructureSet);
-}
-
-// A sequence header split over two transport packets reaches the analyser
-// whole through the accumulation at the next PES start.
-TEST_F(Mpeg2Video, HeaderSplitOverPacketsFoundAtNextPesStart) {
-    Bytes es = Concat(Bytes(168, 0x80), Concat(MainSequence(), Zeros(64)));
-    Bytes rest(es.begin() + 175, es.end());
-    auto feed = [&](const test::PacketSpec& shape) {
-        Bytes packet = test::MakePacket(shape);
-        ParsePacketPayload(packet.data(), &catalog, 0, 0, 0);
-    };
-    feed({true, 1, -1, Concat(test::MakePesHeader({}), Prefix(es, 175))});
-    EXPECT_FALSE(Stream().detailsComplete);
-    feed({false, 3, 183 - static_cast<int>(rest.size()), rest});
-    EXPECT_FALSE(Stream().detailsComplete);
-    EXPECT_EQ(catalog.mpeg2AccumulatedLength, static_cast<int32_t>(es.size()));
-    feed({true, 1, -1, Concat(test::MakePesHeader({}), Bytes(20, 0x80))});
-    EXPECT_TRUE(Stream().detailsComplete);
-    EXPECT_EQ(Stream().video.width, 720);
-    EXPECT_EQ(Stream().video.profile, 4);
+    EXPECT_FALSE(state.pictureStructureSet);
 }
 
 }  // namespace

@@ -25,8 +25,8 @@ ProgramEntry Program(uint64_t framePeriodNum) {
     video.streamType = 0x02;
     video.pid = kVideoPid;
     video.pcrPid = kVideoPid;
-    video.video.framePeriodNum = framePeriodNum;
-    video.video.framePeriodDen = 1;
+    video.found.video.framePeriodNum = framePeriodNum;
+    video.found.video.framePeriodDen = 1;
     StreamEntry subtitles;
     subtitles.streamType = 0x06;
     subtitles.pid = kSubtitlePid;

@@ -72,8 +72,8 @@ protected:
         ProgramEntry program;
         program.streams.resize(4);
         program.streams[0].pid = 0x100;
-        program.streams[0].firstPts = kBase;
-        program.streams[0].firstPtsValid = true;
+        program.streams[0].found.firstPts = kBase;
+        program.streams[0].found.firstPtsValid = true;
         program.streams[1].pid = kPid;
         program.streams[1].subtitling = {SubtitlingEntry{{'e', 'n', 'g', 0}, 0x10, kPageId, kPageId},
                                          SubtitlingEntry{{'f', 'r', 'a', 0}, 0x10, 2, 2}};

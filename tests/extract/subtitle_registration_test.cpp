@@ -18,8 +18,8 @@ using test::Internals;
 StreamEntry Stream(uint16_t pid, std::optional<uint64_t> firstPts = std::nullopt) {
     StreamEntry entry;
     entry.pid = pid;
-    entry.firstPts = firstPts.value_or(0);
-    entry.firstPtsValid = firstPts.has_value();
+    entry.found.firstPts = firstPts.value_or(0);
+    entry.found.firstPtsValid = firstPts.has_value();
     return entry;
 }
 

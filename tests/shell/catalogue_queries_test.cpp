@@ -20,12 +20,12 @@ void FillCatalogue(ProgramCatalog& catalog) {
     video.streamType = 0x1B;
     video.pid = 0x100;
     video.selectedForAnalysis = true;
-    video.video = VideoInfo{720, 576, 1, 1, 8, 200000, 1, 66, 40, 0, 3};
+    video.found.video = VideoInfo{720, 576, 1, 1, 8, 200000, 1, 66, 40, 0, 3};
     StreamEntry audio;
     audio.streamType = 0x03;
     audio.pid = 0x101;
     std::memcpy(audio.language, "deu", 4);
-    audio.audio = AudioInfo{1, 2, 3, 48000, 192};
+    audio.found.audio = AudioInfo{1, 2, 3, 48000, 192};
     StreamEntry subtitles;
     subtitles.streamType = 0x06;
     subtitles.pid = 0x103;

@@ -1,5 +1,5 @@
-// A catalogue of one program with one stream, for driving an analyser
-// directly.
+// One stream's findings with the analysers' working storage and state, for
+// driving an analyser directly.
 #pragma once
 
 #include <algorithm>
@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "catalog/program_catalog.h"
 #include "esinfo/analysers.h"
+#include "esinfo/stream_findings.h"
 
 namespace kelvane::test {
 
@@ -16,30 +16,24 @@ using VideoAnalyserFunction = HRESULT (*)(VideoWorkspace&, FormatDetails&, Video
                                           int32_t);
 using AudioAnalyserFunction = HRESULT (*)(FormatDetails&, const uint8_t*, int32_t, int32_t);
 
-class OneStreamCatalog {
+class OneStream {
 public:
-    explicit OneStreamCatalog(uint16_t streamType) {
-        ProgramEntry program;
-        StreamEntry stream;
-        stream.streamType = streamType;
-        program.streams.push_back(stream);
-        catalog.programs.push_back(program);
-    }
-
     // Runs the analyser over a copy of data in an allocation of its exact
     // size: a read beyond the data is a read beyond the allocation.
     HRESULT Analyse(VideoAnalyserFunction analyser, const std::vector<uint8_t>& data) {
         std::unique_ptr<uint8_t[]> exact = ExactCopy(data);
-        return analyser(catalog, Stream(), State(), exact.get(), 0, static_cast<int32_t>(data.size()));
+        return analyser(workspace, found, state, exact.get(), 0, static_cast<int32_t>(data.size()));
     }
     HRESULT Analyse(AudioAnalyserFunction analyser, const std::vector<uint8_t>& data) {
         std::unique_ptr<uint8_t[]> exact = ExactCopy(data);
-        return analyser(Stream(), exact.get(), 0, static_cast<int32_t>(data.size()));
+        return analyser(found, exact.get(), 0, static_cast<int32_t>(data.size()));
     }
-    StreamEntry& Stream() { return catalog.Stream(0, 0); }
-    VideoScanState& State() { return catalog.videoScanStates[0][0]; }
+    StreamFindings& Stream() { return found; }
+    VideoScanState& State() { return state; }
 
-    ProgramCatalog catalog;
+    VideoWorkspace workspace;
+    StreamFindings found;
+    VideoScanState state;
 
 private:
     static std::unique_ptr<uint8_t[]> ExactCopy(const std::vector<uint8_t>& data) {

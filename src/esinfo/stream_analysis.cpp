@@ -1,0 +1,111 @@
+#include "esinfo/stream_analysis.h"
+
+#include <cstring>
+
+#include "esinfo/analysers.h"
+#include "ts/pes_header.h"
+#include "ts/transport_packet.h"
+
+namespace kelvane {
+
+namespace {
+
+// The type the stream is analysed as: what the analysis found, else what
+// the PMT declares.
+uint16_t AnalysedType(const AnalysedStream& stream, const StreamFindings& found) {
+    return found.streamType != 0 ? found.streamType : stream.streamType;
+}
+
+}  // namespace
+
+StreamAnalysis::StreamAnalysis() {
+    mpeg2_.bytes.reset(new uint8_t[kGatherCapacity]());
+    mpeg2_.analyser = AnalyseMpeg2Video;
+    h264_.bytes.reset(new uint8_t[kGatherCapacity]());
+    h264_.analyser = AnalyseH264Video;
+}
+
+StreamAnalysis::Gathering* StreamAnalysis::VideoGathering(uint16_t streamType) {
+    if (streamType == KELVANE_STREAM_TYPE_MPEG1_VIDEO || streamType == KELVANE_STREAM_TYPE_MPEG2_VIDEO) return &mpeg2_;
+    if (streamType == KELVANE_STREAM_TYPE_H264_VIDEO) return &h264_;
+    return nullptr;
+}
+
+VideoScanState* StreamAnalysis::VideoState(const AnalysedStream& stream) {
+    if (stream.programIndex < 0 || stream.programIndex >= kVideoStatePrograms || stream.streamIndex < 0 ||
+        stream.streamIndex >= kVideoStateStreams)
+        return nullptr;
+    return &videoStates_[stream.programIndex][stream.streamIndex];
+}
+
+void StreamAnalysis::TakePacket(const uint8_t* packet, const AnalysedStream& stream, StreamFindings& found) {
+    const TransportPayload payload = ReadTransportPayload(packet);
+    if (!payload.present) return;
+    if (!payload.unitStart) {
+        Gathering* gathering = VideoGathering(AnalysedType(stream, found));
+        if (gathering != nullptr && VideoState(stream) != nullptr) Append(*gathering, packet, payload.start);
+        return;
+    }
+    const PesStart pes = ReadPesStart(packet, payload.start);
+    if (pes.kind != PesHeaderKind::Accepted) return;
+    if (!found.firstPtsValid && pes.ptsPresent) {
+        found.firstPts = pes.pts;
+        found.firstPtsValid = true;
+    }
+    TakePesStart(packet, pes.payloadStart, stream, found);
+}
+
+void StreamAnalysis::TakePesStart(const uint8_t* packet, int32_t payloadStart, const AnalysedStream& stream,
+                                  StreamFindings& found) {
+    if (stream.streamType == KELVANE_STREAM_TYPE_PRIVATE_DATA &&
+        stream.impliedStreamType == KELVANE_STREAM_TYPE_AC3_AUDIO)
+        found.streamType = KELVANE_STREAM_TYPE_AC3_AUDIO;
+    const uint16_t type = AnalysedType(stream, found);
+    switch (type) {
+    case KELVANE_STREAM_TYPE_MPEG1_AUDIO:
+    case KELVANE_STREAM_TYPE_MPEG2_AUDIO: AnalyseMpegAudio(found, packet, payloadStart, kTransportPacketSize); return;
+    case KELVANE_STREAM_TYPE_AC3_AUDIO: AnalyseAc3(found, packet, payloadStart, kTransportPacketSize); return;
+    case KELVANE_STREAM_TYPE_LATM_AUDIO: AnalyseLatm(found, packet, payloadStart, kTransportPacketSize); return;
+    default: break;
+    }
+    Gathering* gathering = VideoGathering(type);
+    VideoScanState* state = VideoState(stream);
+    if (gathering != nullptr && state != nullptr) TakeVideoPesStart(*gathering, *state, found, packet, payloadStart);
+}
+
+// The PES packet gathered so far has ended: its payload goes to the
+// analyser, then the new one's first bytes; while neither completes the
+// details, the new PES packet is gathered.
+void StreamAnalysis::TakeVideoPesStart(Gathering& gathering, VideoScanState& state, StreamFindings& found,
+                                       const uint8_t* packet, int32_t payloadStart) {
+    if (gathering.active && gathering.length > 0) {
+        if (gathering.analyser(workspace_, found, state, gathering.bytes.get(), 0, gathering.length) == S_OK) {
+            gathering.Stop();
+            return;
+        }
+        gathering.length = 0;
+    }
+    if (gathering.analyser(workspace_, found, state, packet, payloadStart, kTransportPacketSize) == S_OK) {
+        gathering.Stop();
+        return;
+    }
+    const int32_t size = kTransportPacketSize - payloadStart;
+    std::memcpy(gathering.bytes.get(), packet + payloadStart, static_cast<size_t>(size));
+    gathering.length = size;
+    gathering.active = true;
+}
+
+// A continuation packet: while gathering, its payload is appended; a payload
+// that would not fit ends the gathering and is dropped.
+void StreamAnalysis::Append(Gathering& gathering, const uint8_t* packet, int32_t payloadStart) {
+    if (!gathering.active) return;
+    const int32_t size = kTransportPacketSize - payloadStart;
+    if (size > kGatherCapacity - gathering.length) {
+        gathering.Stop();
+        return;
+    }
+    std::memcpy(gathering.bytes.get() + gathering.length, packet + payloadStart, static_cast<size_t>(size));
+    gathering.length += size;
+}
+
+}  // namespace kelvane

@@ -19,12 +19,12 @@ constexpr uint16_t kChannels[8] = {2, 1, 2, 3, 3, 4, 4, 5};
 
 }  // namespace
 
-HRESULT AnalyseAc3(FormatDetails& stream, const uint8_t* data, int32_t start, int32_t end) {
-    if (stream.detailsComplete) return E_FAIL;
+bool AnalyseAc3(FormatDetails& stream, const uint8_t* data, int32_t start, int32_t end) {
+    if (stream.detailsComplete) return false;
     // A sync frame header cut by the end of the data is not read.
     ByteReader header = ByteReader(data, end).Sub(start, kHeaderSize);
-    if (header.Size() < kHeaderSize) return E_FAIL;
-    if (header.U8(0) != 0x0B || header.U8(1) != 0x77) return E_FAIL;
+    if (header.Size() < kHeaderSize) return false;
+    if (header.U8(0) != 0x0B || header.U8(1) != 0x77) return false;
     int fscod = header.U8(4) >> 6;
     int frmsizecod = header.U8(4) & 0x3F;
     AudioInfo& audio = stream.audio;
@@ -34,7 +34,7 @@ HRESULT AnalyseAc3(FormatDetails& stream, const uint8_t* data, int32_t start, in
     audio.sampleRate = kSampleRates[fscod];
     audio.bitRate = frmsizecod < kFrameSizeCodes ? 8 * kWordsAt48kHz[frmsizecod / 2] : 0;
     stream.detailsComplete = true;
-    return S_OK;
+    return true;
 }
 
 }  // namespace kelvane

@@ -1,7 +1,10 @@
 // Format analysers that fill a stream's FormatDetails (VideoInfo, AudioInfo,
 // detailsComplete) during the catalogue scan. Each reads data[start, end) of
 // the caller's buffer; the video analysers keep their state in the stream's
-// VideoScanState and in the scan's VideoWorkspace.
+// VideoScanState and in the scan's VideoWorkspace. Each returns true when
+// the data held what it looks for (an audio frame whose format was taken;
+// once MPEG-2 details are complete, a picture's extension; an H.264
+// sequence parameter set), which ends a video stream's gathering.
 #pragma once
 
 #include <cstdint>
@@ -13,18 +16,18 @@
 namespace kelvane {
 
 // ISO/IEC 13818-2 / 11172-2 video (stream types 1 and 2).
-HRESULT AnalyseMpeg2Video(VideoWorkspace& workspace, FormatDetails& stream, VideoScanState& state, const uint8_t* data,
-                          int32_t start, int32_t end);
+bool AnalyseMpeg2Video(VideoWorkspace& workspace, FormatDetails& stream, VideoScanState& state, const uint8_t* data,
+                       int32_t start, int32_t end);
 // ISO/IEC 14496-10 video (stream type 27).
-HRESULT AnalyseH264Video(VideoWorkspace& workspace, FormatDetails& stream, VideoScanState& state, const uint8_t* data,
-                         int32_t start, int32_t end);
+bool AnalyseH264Video(VideoWorkspace& workspace, FormatDetails& stream, VideoScanState& state, const uint8_t* data,
+                      int32_t start, int32_t end);
 // ISO/IEC 11172-3 / 13818-3 audio (stream types 3 and 4).
-HRESULT AnalyseMpegAudio(FormatDetails& stream, const uint8_t* data, int32_t start, int32_t end);
+bool AnalyseMpegAudio(FormatDetails& stream, const uint8_t* data, int32_t start, int32_t end);
 // ATSC A/52 AC-3 (stream type 0x81, or 6 with an AC-3 descriptor). The
 // sync frame must begin at start; end bounds what may be read.
-HRESULT AnalyseAc3(FormatDetails& stream, const uint8_t* data, int32_t start, int32_t end);
+bool AnalyseAc3(FormatDetails& stream, const uint8_t* data, int32_t start, int32_t end);
 // ISO/IEC 14496-3 LATM/LOAS AAC (stream type 17). The AudioMuxElement must
 // begin at start; end bounds what may be read.
-HRESULT AnalyseLatm(FormatDetails& stream, const uint8_t* data, int32_t start, int32_t end);
+bool AnalyseLatm(FormatDetails& stream, const uint8_t* data, int32_t start, int32_t end);
 
 }  // namespace kelvane

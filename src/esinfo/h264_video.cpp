@@ -48,9 +48,9 @@ int32_t UnescapeNal(const uint8_t* nal, int32_t length, uint8_t* out, int32_t ca
     return kept;
 }
 
-HRESULT AnalyseH264Video(VideoWorkspace& workspace, FormatDetails& stream, VideoScanState& state, const uint8_t* data,
-                         int32_t start, int32_t end) {
-    HRESULT result = E_FAIL;
+bool AnalyseH264Video(VideoWorkspace& workspace, FormatDetails& stream, VideoScanState& state, const uint8_t* data,
+                      int32_t start, int32_t end) {
+    bool result = false;
     if (data == nullptr || start < 0) return result;
     int32_t cur = 0;
     int32_t startCodeLength = 0;
@@ -68,7 +68,7 @@ HRESULT AnalyseH264Video(VideoWorkspace& workspace, FormatDetails& stream, Video
             const uint8_t type = r.U8(cur) & 0x1F;
             if (type == kNalSps) {
                 if (!state.spsSummaryStored) ParseSps(workspace, stream, state, nalLength);
-                result = S_OK;
+                result = true;
             } else if (type == kNalSei) {
                 ParseSei(workspace, stream, state, nalLength);
             }

@@ -12,22 +12,22 @@ constexpr int32_t kSyncHeaderSize = 3;
 
 }  // namespace
 
-HRESULT AnalyseLatm(FormatDetails& stream, const uint8_t* data, int32_t start, int32_t end) {
-    if (stream.detailsComplete) return E_FAIL;
+bool AnalyseLatm(FormatDetails& stream, const uint8_t* data, int32_t start, int32_t end) {
+    if (stream.detailsComplete) return false;
     // The sync header and the first byte of the AudioMuxElement must be there.
     ByteReader bytes(data, end);
-    if (!bytes.Holds(start, kSyncHeaderSize + 1)) return E_FAIL;
-    if (bytes.U8(start) != 0x56 || (bytes.U8(start + 1) & 0xE0) != 0xE0) return E_FAIL;
+    if (!bytes.Holds(start, kSyncHeaderSize + 1)) return false;
+    if (bytes.U8(start) != 0x56 || (bytes.U8(start + 1) & 0xE0) != 0xE0) return false;
     int32_t element = start + kSyncHeaderSize;
-    if ((bytes.U8(element) & 0x80) != 0) return E_FAIL;  // useSameStreamMux
+    if ((bytes.U8(element) & 0x80) != 0) return false;  // useSameStreamMux
     BitReader reader(data, end, element, 1);
     AudioInfo audio = stream.audio;
     // A configuration that runs past the end of the data is not taken.
-    if (!ParseStreamMuxConfig(reader, audio) || reader.PastEnd()) return E_FAIL;
+    if (!ParseStreamMuxConfig(reader, audio) || reader.PastEnd()) return false;
     stream.audio = audio;
-    if (audio.sampleRate == 0) return E_FAIL;
+    if (audio.sampleRate == 0) return false;
     stream.detailsComplete = true;
-    return S_OK;
+    return true;
 }
 
 }  // namespace kelvane

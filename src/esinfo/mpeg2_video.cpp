@@ -36,8 +36,7 @@ int32_t TakePictureSnapshot(VideoWorkspace& workspace, VideoScanState& state, co
 
 }  // namespace
 
-HRESULT ParsePictureCodingExtension(VideoInfo& video, VideoScanState& state, ByteReader& bytes, int32_t n,
-                                    int32_t* next) {
+bool ParsePictureCodingExtension(VideoInfo& video, VideoScanState& state, ByteReader& bytes, int32_t n, int32_t* next) {
     int32_t first = n + kPictureExtensionOffset;
     for (int32_t e = first; e < first + kPictureExtensionPositions && e < bytes.Size(); ++e) {
         if (!IsStartCode(bytes, e, kExtensionStartCode)) continue;
@@ -49,15 +48,15 @@ HRESULT ParsePictureCodingExtension(VideoInfo& video, VideoScanState& state, Byt
             video.pictureStructure = progressiveFrame ? 1 : topFieldFirst ? 2 : 3;
             state.pictureStructureSet = true;
         }
-        return S_OK;
+        return true;
     }
     *next = n + 8;
-    return E_FAIL;
+    return false;
 }
 
-HRESULT AnalyseMpeg2Video(VideoWorkspace& workspace, FormatDetails& stream, VideoScanState& state, const uint8_t* data,
-                          int32_t start, int32_t end) {
-    HRESULT result = E_FAIL;
+bool AnalyseMpeg2Video(VideoWorkspace& workspace, FormatDetails& stream, VideoScanState& state, const uint8_t* data,
+                       int32_t start, int32_t end) {
+    bool result = false;
     if (data == nullptr || start < 0 || start >= end) return result;
     ByteReader bytes(data, end);
     int32_t n = start;

@@ -17,10 +17,9 @@ struct VideoScanState;
 int32_t ParseSequenceHeader(VideoWorkspace& workspace, FormatDetails& stream, VideoScanState& state, ByteReader& bytes,
                             int32_t n);
 
-// The extension that follows the picture header at bytes[n]: S_OK when an
-// extension start code lies in its window, E_FAIL otherwise; *next is where
+// The extension that follows the picture header at bytes[n]: true when an
+// extension start code lies in its window; *next is where
 // the scan goes on. A picture coding extension sets pictureStructure once.
-HRESULT ParsePictureCodingExtension(VideoInfo& video, VideoScanState& state, ByteReader& bytes, int32_t n,
-                                    int32_t* next);
+bool ParsePictureCodingExtension(VideoInfo& video, VideoScanState& state, ByteReader& bytes, int32_t n, int32_t* next);
 
 }  // namespace kelvane

@@ -31,8 +31,8 @@ int32_t BitRate(uint8_t id, int layer, uint8_t bitrateIndex) {
 
 }  // namespace
 
-HRESULT AnalyseMpegAudio(FormatDetails& stream, const uint8_t* data, int32_t start, int32_t end) {
-    if (stream.detailsComplete) return E_FAIL;
+bool AnalyseMpegAudio(FormatDetails& stream, const uint8_t* data, int32_t start, int32_t end) {
+    if (stream.detailsComplete) return false;
     // A frame header cut by the end of the data is not read; the stream waits
     // for its next PES start.
     ByteReader bytes(data, end);
@@ -43,7 +43,7 @@ HRESULT AnalyseMpegAudio(FormatDetails& stream, const uint8_t* data, int32_t sta
         auto bitrateIndex = static_cast<uint8_t>(bytes.U8(i + 2) >> 4);
         int samplingFrequency = (bytes.U8(i + 2) >> 2) & 0x3;
         int mode = bytes.U8(i + 3) >> 6;
-        if (id == 1 || samplingFrequency == 3) return E_FAIL;
+        if (id == 1 || samplingFrequency == 3) return false;
         AudioInfo& audio = stream.audio;
         audio.channels = mode == 3 ? 1 : 2;
         audio.layer = static_cast<uint16_t>(layer);
@@ -51,9 +51,9 @@ HRESULT AnalyseMpegAudio(FormatDetails& stream, const uint8_t* data, int32_t sta
         audio.sampleRate = kSampleRates[id][samplingFrequency];
         audio.bitRate = BitRate(id, layer, bitrateIndex);
         stream.detailsComplete = true;
-        return S_OK;
+        return true;
     }
-    return E_FAIL;
+    return false;
 }
 
 }  // namespace kelvane

@@ -79,13 +79,13 @@ void StreamAnalysis::TakePesStart(const uint8_t* packet, int32_t payloadStart, c
 void StreamAnalysis::TakeVideoPesStart(Gathering& gathering, VideoScanState& state, StreamFindings& found,
                                        const uint8_t* packet, int32_t payloadStart) {
     if (gathering.active && gathering.length > 0) {
-        if (gathering.analyser(workspace_, found, state, gathering.bytes.get(), 0, gathering.length) == S_OK) {
+        if (gathering.analyser(workspace_, found, state, gathering.bytes.get(), 0, gathering.length)) {
             gathering.Stop();
             return;
         }
         gathering.length = 0;
     }
-    if (gathering.analyser(workspace_, found, state, packet, payloadStart, kTransportPacketSize) == S_OK) {
+    if (gathering.analyser(workspace_, found, state, packet, payloadStart, kTransportPacketSize)) {
         gathering.Stop();
         return;
     }

@@ -39,8 +39,8 @@ public:
     void TakePacket(const uint8_t* packet, const AnalysedStream& stream, StreamFindings& found);
 
 private:
-    using VideoAnalyser = HRESULT (*)(VideoWorkspace& workspace, FormatDetails& stream, VideoScanState& state,
-                                      const uint8_t* data, int32_t start, int32_t end);
+    using VideoAnalyser = bool (*)(VideoWorkspace& workspace, FormatDetails& stream, VideoScanState& state,
+                                   const uint8_t* data, int32_t start, int32_t end);
 
     // The gathered payload of the PES packet under way of one video kind.
     struct Gathering {

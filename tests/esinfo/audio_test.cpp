@@ -44,7 +44,7 @@ class MpegAudio : public Audio, public testing::WithParamInterface<AudioCase> {}
 
 TEST_P(MpegAudio, FrameHeaderGivesDetails) {
     const AudioCase& c = GetParam();
-    EXPECT_EQ(Analyse(AnalyseMpegAudio, c.data), c.complete ? S_OK : E_FAIL);
+    EXPECT_EQ(Analyse(AnalyseMpegAudio, c.data), c.complete);
     EXPECT_EQ(Stream().detailsComplete, c.complete);
     ExpectAudio(c.audio);
 }
@@ -85,7 +85,7 @@ class Ac3 : public Audio, public testing::WithParamInterface<AudioCase> {};
 
 TEST_P(Ac3, SyncFrameHeaderGivesDetails) {
     const AudioCase& c = GetParam();
-    EXPECT_EQ(Analyse(AnalyseAc3, c.data), c.complete ? S_OK : E_FAIL);
+    EXPECT_EQ(Analyse(AnalyseAc3, c.data), c.complete);
     EXPECT_EQ(Stream().detailsComplete, c.complete);
     ExpectAudio(c.audio);
 }
@@ -152,7 +152,7 @@ class LatmCases : public Audio, public testing::WithParamInterface<AudioCase> {}
 
 TEST_P(LatmCases, StreamMuxConfigGivesDetails) {
     const AudioCase& c = GetParam();
-    EXPECT_EQ(Analyse(AnalyseLatm, c.data), c.complete ? S_OK : E_FAIL);
+    EXPECT_EQ(Analyse(AnalyseLatm, c.data), c.complete);
     EXPECT_EQ(Stream().detailsComplete, c.complete);
     ExpectAudio(c.audio);
 }
@@ -226,8 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<AudioCase>& info) { return info.param.name; });
 
 TEST_F(Audio, LatmCompletesAtLaterFullConfiguration) {
-    EXPECT_EQ(Analyse(AnalyseLatm, LatmFrame(L([](Latm& l) { l.useSameStreamMux = 1; }))), E_FAIL);
-    EXPECT_EQ(Analyse(AnalyseLatm, LatmFrame({})), S_OK);
+    EXPECT_FALSE(Analyse(AnalyseLatm, LatmFrame(L([](Latm& l) { l.useSameStreamMux = 1; }))));
+    EXPECT_TRUE(Analyse(AnalyseLatm, LatmFrame({})));
     ExpectAudio({1, 0, 0, 96000, 0});
 }
 
@@ -238,7 +238,7 @@ TEST_F(Audio, CompleteStreamIsNotWrittenAgain) {
         Bytes data = analyser == AnalyseMpegAudio ? MpegHeader(3, 2, 10, 1, 1)
                      : analyser == AnalyseAc3     ? Ac3Header(0, 28, 7)
                                                   : LatmFrame({});
-        EXPECT_EQ(Analyse(analyser, data), E_FAIL);
+        EXPECT_FALSE(Analyse(analyser, data));
         ExpectAudio({});
     }
 }

@@ -149,7 +149,7 @@ Bytes Units(std::initializer_list<Bytes> nals) {
 
 class H264Video : public testing::Test, protected test::OneStream {
 protected:
-    HRESULT Analyse(const Bytes& data) { return OneStream::Analyse(AnalyseH264Video, data); }
+    bool Analyse(const Bytes& data) { return OneStream::Analyse(AnalyseH264Video, data); }
 };
 
 struct SpsCase {
@@ -162,7 +162,7 @@ class SpsCases : public H264Video, public testing::WithParamInterface<SpsCase> {
 
 TEST_P(SpsCases, FillVideoInfo) {
     const SpsCase& c = GetParam();
-    EXPECT_EQ(Analyse(Units({SpsNal(c.sps)})), S_OK);
+    EXPECT_TRUE(Analyse(Units({SpsNal(c.sps)})));
     ASSERT_TRUE(Stream().detailsComplete);
     const VideoInfo& v = Stream().video;
     EXPECT_EQ(v.width, c.width);
@@ -311,7 +311,7 @@ struct RejectCase {
 class RejectedSps : public H264Video, public testing::WithParamInterface<RejectCase> {};
 
 TEST_P(RejectedSps, LeaveStreamIncomplete) {
-    EXPECT_EQ(Analyse(GetParam().data), S_OK);
+    EXPECT_TRUE(Analyse(GetParam().data));
     EXPECT_FALSE(Stream().detailsComplete);
     EXPECT_FALSE(State().spsSummaryStored);
     EXPECT_EQ(Stream().video.width, 0);
@@ -345,10 +345,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(H264Video, LastUnitOfOnePacketWithoutFollowingStartCodeIsNotLooked) {
     Bytes data = Concat(kStartCode, SpsNal(Base({0, 0, 0, 4})));
     ASSERT_LE(data.size(), 184u);
-    EXPECT_EQ(Analyse(data), E_FAIL);
+    EXPECT_FALSE(Analyse(data));
     EXPECT_FALSE(Stream().detailsComplete);
     // Longer than one packet's payload: the last unit runs to the end.
-    EXPECT_EQ(Analyse(Concat(data, Bytes(200, 0x00))), S_OK);
+    EXPECT_TRUE(Analyse(Concat(data, Bytes(200, 0x00))));
     EXPECT_TRUE(Stream().detailsComplete);
     EXPECT_EQ(Stream().video.height, 1080);
 }
@@ -358,14 +358,14 @@ TEST_F(H264Video, SecondSpsChangesNothing) {
     Sps other = Base();
     other.profile = 77;
     other.widthMbs = 45;
-    EXPECT_EQ(Analyse(Units({SpsNal(other)})), S_OK);
+    EXPECT_TRUE(Analyse(Units({SpsNal(other)})));
     EXPECT_EQ(Stream().video.width, 1920);
     EXPECT_EQ(Stream().video.profile, 100);
 }
 
 TEST_F(H264Video, StartCodeOnlyNearEndIsIgnored) {
-    EXPECT_EQ(Analyse({0x00, 0x00, 0x01, 0x67}), E_FAIL);
-    EXPECT_EQ(Analyse({0x00, 0x00, 0x00}), E_FAIL);
+    EXPECT_FALSE(Analyse({0x00, 0x00, 0x01, 0x67}));
+    EXPECT_FALSE(Analyse({0x00, 0x00, 0x00}));
 }
 
 struct UnescapeCase {
@@ -435,10 +435,10 @@ class PicTimingCases : public H264Video, public testing::WithParamInterface<Timi
 TEST_P(PicTimingCases, BeforeSpsSetsStructureFromSnapshot) {
     const TimingCase& c = GetParam();
     Bytes timing = PicTiming(c.hrd ? 23 : 0, 11, c.picStruct);
-    EXPECT_EQ(Analyse(Units({SeiNal(1, timing)})), E_FAIL);
+    EXPECT_FALSE(Analyse(Units({SeiNal(1, timing)})));
     EXPECT_TRUE(State().picTimingSnapshotTaken);
     EXPECT_FALSE(Stream().detailsComplete);
-    EXPECT_EQ(Analyse(Units({SpsNal(PicStructSps(c.hrd))})), S_OK);
+    EXPECT_TRUE(Analyse(Units({SpsNal(PicStructSps(c.hrd))})));
     EXPECT_TRUE(Stream().detailsComplete);
     EXPECT_EQ(Stream().video.pictureStructure, c.picStruct + 1);
 }

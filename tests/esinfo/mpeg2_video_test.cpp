@@ -36,7 +36,7 @@ Bytes Zeros(size_t n) { return Bytes(n, 0x00); }
 
 class Mpeg2Video : public testing::Test, protected test::OneStream {
 protected:
-    HRESULT Analyse(const Bytes& data) { return OneStream::Analyse(AnalyseMpeg2Video, data); }
+    bool Analyse(const Bytes& data) { return OneStream::Analyse(AnalyseMpeg2Video, data); }
 };
 
 struct SequenceCase {
@@ -142,14 +142,14 @@ class PictureStructures : public Mpeg2Video, public testing::WithParamInterface<
 TEST_P(PictureStructures, FollowPictureCodingExtension) {
     const StructureCase& c = GetParam();
     Bytes picture = Concat(Picture(), PictureCodingExtension(c.topFieldFirst, c.progressiveFrame));
-    EXPECT_EQ(Analyse(Concat(Concat(MainSequence(), picture), Zeros(8))), S_OK);
+    EXPECT_TRUE(Analyse(Concat(Concat(MainSequence(), picture), Zeros(8))));
     EXPECT_EQ(Stream().video.pictureStructure, c.structure);
 }
 
 TEST_P(PictureStructures, ComeFromSnapshotTakenBeforeSequenceHeader) {
     const StructureCase& c = GetParam();
     Bytes picture = Concat(Picture(), PictureCodingExtension(c.topFieldFirst, c.progressiveFrame));
-    EXPECT_EQ(Analyse(Concat(picture, Zeros(60))), E_FAIL);
+    EXPECT_FALSE(Analyse(Concat(picture, Zeros(60))));
     EXPECT_FALSE(Stream().detailsComplete);
     EXPECT_TRUE(state.pictureSnapshotTaken);
     Analyse(Concat(MainSequence(), Zeros(8)));
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PictureStructures,
                          [](const testing::TestParamInfo<StructureCase>& info) { return info.param.name; });
 
 TEST_F(Mpeg2Video, PictureWithoutExtensionAfterDetailsFails) {
-    EXPECT_EQ(Analyse(Concat(Concat(MainSequence(), Picture()), Zeros(20))), E_FAIL);
+    EXPECT_FALSE(Analyse(Concat(Concat(MainSequence(), Picture()), Zeros(20))));
     EXPECT_TRUE(Stream().detailsComplete);
     EXPECT_EQ(Stream().video.pictureStructure, 0);
 }
@@ -215,7 +215,7 @@ struct CutCase {
 class CutHeaders : public Mpeg2Video, public testing::WithParamInterface<CutCase> {};
 
 TEST_P(CutHeaders, AreSkipped) {
-    EXPECT_EQ(Analyse(GetParam().data), E_FAIL);
+    EXPECT_FALSE(Analyse(GetParam().data));
     EXPECT_FALSE(Stream().detailsComplete);
     EXPECT_EQ(Stream().video.width, 0);
 }
@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CutHeaders,
                          [](const testing::TestParamInfo<CutCase>& info) { return info.param.name; });
 
 TEST_F(Mpeg2Video, PictureCodingExtensionCutSetsNoStructure) {
-    EXPECT_EQ(Analyse(Concat(Concat(MainSequence(), Picture()), Prefix(PictureCodingExtension(true, true), 8))), S_OK);
+    EXPECT_TRUE(Analyse(Concat(Concat(MainSequence(), Picture()), Prefix(PictureCodingExtension(true, true), 8))));
     EXPECT_EQ(Stream().video.pictureStructure, 0);
     EXPECT_FALSE(state.pictureStructureSet);
 }

@@ -12,19 +12,19 @@
 
 namespace kelvane::test {
 
-using VideoAnalyserFunction = HRESULT (*)(VideoWorkspace&, FormatDetails&, VideoScanState&, const uint8_t*, int32_t,
-                                          int32_t);
-using AudioAnalyserFunction = HRESULT (*)(FormatDetails&, const uint8_t*, int32_t, int32_t);
+using VideoAnalyserFunction = bool (*)(VideoWorkspace&, FormatDetails&, VideoScanState&, const uint8_t*, int32_t,
+                                       int32_t);
+using AudioAnalyserFunction = bool (*)(FormatDetails&, const uint8_t*, int32_t, int32_t);
 
 class OneStream {
 public:
     // Runs the analyser over a copy of data in an allocation of its exact
     // size: a read beyond the data is a read beyond the allocation.
-    HRESULT Analyse(VideoAnalyserFunction analyser, const std::vector<uint8_t>& data) {
+    bool Analyse(VideoAnalyserFunction analyser, const std::vector<uint8_t>& data) {
         std::unique_ptr<uint8_t[]> exact = ExactCopy(data);
         return analyser(workspace, found, state, exact.get(), 0, static_cast<int32_t>(data.size()));
     }
-    HRESULT Analyse(AudioAnalyserFunction analyser, const std::vector<uint8_t>& data) {
+    bool Analyse(AudioAnalyserFunction analyser, const std::vector<uint8_t>& data) {
         std::unique_ptr<uint8_t[]> exact = ExactCopy(data);
         return analyser(found, exact.get(), 0, static_cast<int32_t>(data.size()));
     }

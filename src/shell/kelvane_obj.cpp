@@ -111,7 +111,12 @@ HRESULT CKelvaneObj::GetNextSubtitle(uint32_t* pid, void*, void*, int32_t* timeM
 // One object serves one file: a second one is refused and the first stays.
 HRESULT CKelvaneObj::OpenFile(const wchar_t* newPath) {
     if (file.IsOpen()) return E_FILE_ALREADY_OPEN;
-    return OpenTransportFile(newPath, path, file, fileSize);
+    switch (OpenTransportFile(newPath, path, file, fileSize)) {
+    case FileOpened::Opened: return S_OK;
+    case FileOpened::Refused: return E_FAIL;
+    case FileOpened::PathTooLong: return E_PATH_TOO_LONG;
+    }
+    return E_FAIL;
 }
 
 HRESULT CKelvaneObj::Rewind() {

@@ -4,14 +4,14 @@
 
 namespace kelvane {
 
-HRESULT OpenTransportFile(const wchar_t* path, wchar_t (&storedPath)[kPathCapacity], InputFile& file,
-                          int64_t& fileSize) {
+FileOpened OpenTransportFile(const wchar_t* path, wchar_t (&storedPath)[kPathCapacity], InputFile& file,
+                             int64_t& fileSize) {
     // A null path is treated like an empty one.
     if (path == nullptr || path[0] == L'\0') {
-        return E_FAIL;
+        return FileOpened::Refused;
     }
     if (!PathFitsSystem(path)) {
-        return E_PATH_TOO_LONG;
+        return FileOpened::PathTooLong;
     }
     // PathFitsSystem has found the terminating zero within kPathCapacity.
     int32_t length = 0;
@@ -22,13 +22,13 @@ HRESULT OpenTransportFile(const wchar_t* path, wchar_t (&storedPath)[kPathCapaci
         storedPath[i] = path[i];
     }
     if (!InputFile::CanOpenForReading(storedPath)) {
-        return E_FAIL;
+        return FileOpened::Refused;
     }
     file.Open(storedPath);
     file.Seek(0, InputFile::SeekFrom::End);
     fileSize = file.Failed() ? -1 : file.Tell();
     file.Seek(0, InputFile::SeekFrom::Begin);
-    return S_OK;
+    return FileOpened::Opened;
 }
 
 }  // namespace kelvane

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "kelvane/kelvane_types.h"
 #include "platform/input_file.h"
 #include "support/ts_writer.h"
 #include "tsfile/open_file.h"
@@ -31,7 +32,7 @@ struct Target {
     int64_t fileSize = 0;
 
     Target() { std::wmemset(path, L'#', kPathCapacity); }
-    HRESULT Open(const wchar_t* p) { return OpenTransportFile(p, path, file, fileSize); }
+    FileOpened Open(const wchar_t* p) { return OpenTransportFile(p, path, file, fileSize); }
 };
 
 // A missing file under /tmp whose path has exactly length characters,
@@ -44,7 +45,7 @@ std::wstring PathOfLength(size_t length, wchar_t fill = L'x') {
 
 // The longest path the system's file calls take: 260 UTF-16 code units on
 // Windows, PATH_MAX - 1 bytes of UTF-8 elsewhere. A path within the limit
-// that cannot be opened gives E_FAIL like any other.
+// that cannot be opened is refused like any other.
 TEST(OpenFile, RefusesPathsItCannotOpen) {
 #if defined(_WIN32)
     const std::wstring longest = PathOfLength(260);
@@ -64,23 +65,23 @@ TEST(OpenFile, RefusesPathsItCannotOpen) {
     struct Case {
         const char* name;
         const wchar_t* path;
-        HRESULT result;
+        FileOpened result;
         bool pathStored;
     };
     const Case cases[] = {
-        {"null", nullptr, E_FAIL, false},
-        {"empty", L"", E_FAIL, false},
-        {"directory", directory.c_str(), E_FAIL, true},
-        {"missing, the longest path", longest.c_str(), E_FAIL, true},
-        {"one character longer", tooLong.c_str(), E_PATH_TOO_LONG, false},
-        {"too long in the system's encoding", wide.c_str(), E_PATH_TOO_LONG, false},
+        {"null", nullptr, FileOpened::Refused, false},
+        {"empty", L"", FileOpened::Refused, false},
+        {"directory", directory.c_str(), FileOpened::Refused, true},
+        {"missing, the longest path", longest.c_str(), FileOpened::Refused, true},
+        {"one character longer", tooLong.c_str(), FileOpened::PathTooLong, false},
+        {"too long in the system's encoding", wide.c_str(), FileOpened::PathTooLong, false},
 #if defined(_WIN32)
-        {"4000 characters", at4000.c_str(), E_PATH_TOO_LONG, false},
+        {"4000 characters", at4000.c_str(), FileOpened::PathTooLong, false},
 #else
         // Within PATH_MAX; its last name is longer than a file name can be.
-        {"missing, 4000 characters", at4000.c_str(), E_FAIL, true},
+        {"missing, 4000 characters", at4000.c_str(), FileOpened::Refused, true},
 #endif
-        {"8000 characters", at8000.c_str(), E_PATH_TOO_LONG, false},
+        {"8000 characters", at8000.c_str(), FileOpened::PathTooLong, false},
     };
     for (const Case& c : cases) {
         Target t;
@@ -137,7 +138,7 @@ TEST(OpenFile, RefusesWhatIsNoRegularFileWithoutWaiting) {
         }
         Target t;
         t.fileSize = 1234;
-        EXPECT_EQ(t.Open(wide(c.path).c_str()), E_FAIL);
+        EXPECT_EQ(t.Open(wide(c.path).c_str()), FileOpened::Refused);
         EXPECT_FALSE(t.file.IsOpen());
         EXPECT_EQ(t.fileSize, 1234);
         if (c.writer) {
@@ -158,7 +159,7 @@ TEST(OpenFile, MeasuresTheFileAndLeavesItAtTheStart) {
     bytes[0] = 0x12;
     const TempTsFile temp(bytes);
     Target t;
-    ASSERT_EQ(t.Open(temp.widePath().c_str()), S_OK);
+    ASSERT_EQ(t.Open(temp.widePath().c_str()), FileOpened::Opened);
     EXPECT_EQ(std::wstring(t.path), temp.widePath());
     EXPECT_EQ(t.fileSize, 5000);
     EXPECT_TRUE(t.file.Good());
@@ -179,7 +180,7 @@ TEST(OpenFile, SizesOfFourGigabytesAndMoreAreExact) {
         GTEST_SKIP() << "no sparse files here";
     }
     Target t;
-    ASSERT_EQ(t.Open(temp.widePath().c_str()), S_OK);
+    ASSERT_EQ(t.Open(temp.widePath().c_str()), FileOpened::Opened);
     EXPECT_EQ(t.fileSize, size);
 }
 
@@ -191,8 +192,8 @@ TEST(OpenFile, SecondOpenKeepsTheFirstFileAndFailsTheStream) {
     const TempTsFile first(ts.bytes());
     const TempTsFile second(ts.bytes());
     Target t;
-    ASSERT_EQ(t.Open(first.widePath().c_str()), S_OK);
-    ASSERT_EQ(t.Open(second.widePath().c_str()), S_OK);
+    ASSERT_EQ(t.Open(first.widePath().c_str()), FileOpened::Opened);
+    ASSERT_EQ(t.Open(second.widePath().c_str()), FileOpened::Opened);
     EXPECT_EQ(std::wstring(t.path), second.widePath());
     EXPECT_EQ(t.fileSize, -1);
     EXPECT_TRUE(t.file.IsOpen());

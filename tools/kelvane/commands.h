@@ -21,8 +21,10 @@ struct InfoOptions {
 
 struct ExtractOptions {
     std::string file;
-    std::vector<std::string> pids;
-    std::string language;
+    std::vector<std::string> pids;       // DVB subtitle or teletext PIDs
+    std::vector<std::string> languages;  // ISO 639 codes; any of them
+    std::string program;                 // program_number or service name; "" for every program
+    bool noSdh = false;                  // leave out streams and pages for the hard of hearing
     std::string directory = "out";
     bool greyscale = false;
     bool quiet = false;

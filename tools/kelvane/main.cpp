@@ -2,11 +2,13 @@
 // extracts its DVB subtitles as images, through KelvaneLib.
 #include "cli_error.h"
 #include "commands.h"
+#include "extraction/stream_filter.h"
 #include "extraction/stream_selection.h"
 #include "extraction/teletext_selection.h"
 #include "kelvane_module.h"
 #include "output/open_file_limit.h"
 #include "terminal/interruption.h"
+#include "text/delay_text.h"
 #include "writers/writer_registry.h"
 
 #include <CLI/CLI.hpp>
@@ -21,10 +23,45 @@ namespace {
 using namespace kelvane::cli;
 
 // 0: done; 1: the input could not be read, the output not written or a
-// page was lost; 2: the command line was wrong; 130 (kInterruptedExit):
-// stopped by SIGINT or SIGTERM.
+// page was lost; 2: the command line was wrong; 3 (kNothingFoundExit):
+// nothing found to write; 130 (kInterruptedExit): stopped by SIGINT or
+// SIGTERM.
 constexpr int kFailureExit = 1;
 constexpr int kUsageExit = 2;
+
+// CLI11's messages as the command's other errors begin.
+std::string FailureMessage(const CLI::App*, const CLI::Error& error) {
+    return std::string("kelvane: error: ") + error.what() + "\nRun with --help for more information.\n";
+}
+
+// A --delay that is no time shift is a usage error.
+std::string DelayValidator(const std::string& text) {
+    try {
+        ParseDelayMs(text);
+    } catch (const CliError& error) {
+        return error.what();
+    }
+    return {};
+}
+
+bool AsksTextFormat(const std::vector<std::string>& formats) {
+    for (const std::string& format : formats)
+        if (format == "srt" || format == "vtt") return true;
+    return false;
+}
+
+// Options that do nothing for the formats asked for: a usage error with a
+// hint, instead of a run that ignores them.
+std::string UnusedOptionMessage(const CLI::App& extract, const std::vector<std::string>& formats) {
+    if (AsksTextFormat(formats)) return {};
+    for (const char* option : {"--ocr-lang", "--live-cues"}) {
+        if (extract.count(option) > 0)
+            return std::string(option) +
+                   " sets how the text of DVB pages is read, which only -f srt and -f vtt write; add -f srt or "
+                   "-f vtt, or leave it out";
+    }
+    return {};
+}
 
 // A PID that is no number from 0 to 8191 is a usage error.
 std::string PidValidator(const std::string& text) {
@@ -53,6 +90,7 @@ int main(int argc, char** argv) {
     CLI::App app{"kelvane: DVB subtitles out of MPEG transport stream files", "kelvane"};
     app.set_version_flag("--version", "kelvane " KELVANE_VERSION);
     app.require_subcommand(1);
+    app.failure_message(FailureMessage);
 
     InfoOptions info;
     CLI::App* infoCommand = app.add_subcommand("info", "Show the programs, services and streams");
@@ -65,9 +103,20 @@ int main(int argc, char** argv) {
     extractCommand->add_option("FILE", extract.file, "Transport stream file")->required();
     extractCommand
         ->add_option("-p,--pid", extract.pids,
-                     "PID of a DVB subtitle stream (decimal or 0x hex); repeatable; default all")
+                     "PID of a DVB subtitle or teletext stream (decimal or 0x hex; a teletext PID gives its "
+                     "subtitle pages, or --teletext-page); repeatable or comma-separated; default all DVB "
+                     "subtitle streams")
+        ->delimiter(',')
         ->check(PidValidator);
-    extractCommand->add_option("-l,--language", extract.language, "Only streams of this ISO 639 language code");
+    extractCommand
+        ->add_option("-l,--language", extract.languages,
+                     "Only streams of these ISO 639 language codes; repeatable or comma-separated")
+        ->delimiter(',');
+    extractCommand->add_option("--program", extract.program,
+                               "Only the streams of this program: its number or its service name");
+    extractCommand->add_flag("--no-sdh", extract.noSdh,
+                             "Leave out streams for the hard of hearing (subtitling types 0x20 to 0x25, teletext "
+                             "type 0x05)");
     extractCommand->add_option("-o,--output", extract.directory, "Output directory")->capture_default_str();
     extractCommand->add_flag("--greyscale", extract.greyscale, "Grey pages instead of colour");
     extractCommand->add_flag("--quiet", extract.quiet, "No progress bar and no summary");
@@ -91,9 +140,12 @@ int main(int argc, char** argv) {
     extractCommand
         ->add_option("--teletext-page", extract.teletextPage, "Also this teletext page (as 888), as SRT and WebVTT")
         ->check(TeletextPageValidator);
-    extractCommand->add_option("--delay", extract.delayMs,
-                               "Milliseconds added to every time (negative: earlier; a page "
-                               "shown since before 0 starts at 0, one shown only before 0 is left out)");
+    std::string delay = "0";
+    extractCommand
+        ->add_option("--delay", delay,
+                     "Time added to every time: milliseconds (250, -200ms) or seconds (1.5s); negative: "
+                     "earlier; a page shown since before 0 starts at 0, one shown only before 0 is left out")
+        ->check(DelayValidator);
     extractCommand->add_option("--ocr-lang", extract.ocr.languages,
                                "Tesseract languages for srt and vtt, joined by + (eng+fra); "
                                "default each stream's own language");
@@ -111,6 +163,11 @@ int main(int argc, char** argv) {
 
     try {
         app.parse(argc, argv);
+        if (extractCommand->parsed()) {
+            extract.delayMs = ParseDelayMs(delay);
+            const std::string unused = UnusedOptionMessage(*extractCommand, extract.formats);
+            if (!unused.empty()) throw CLI::ValidationError(unused);
+        }
     } catch (const CLI::ParseError& error) {
         // --help and --version end the parse too, with CLI11's code 0.
         return app.exit(error) == 0 ? 0 : kUsageExit;
@@ -122,6 +179,9 @@ int main(int argc, char** argv) {
         ExtractorHandle extractor = CreateExtractor();
         if (infoCommand->parsed()) return RunInfo(*extractor, info, stdout, stderr);
         return RunExtract(*extractor, extract, stdout, stderr);
+    } catch (const NothingSelected& nothing) {
+        std::fprintf(stderr, "kelvane: error: nothing to write: %s\n", nothing.what());
+        return kNothingFoundExit;
     } catch (const CliError& error) {
         std::fprintf(stderr, "kelvane: error: %s\n", error.what());
     } catch (const std::exception& error) {

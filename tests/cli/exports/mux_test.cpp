@@ -123,13 +123,14 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, MuxSup,
                          });
 
 // A stream without pages still gets its .sup: the empty display set at 0
-// alone, which ffprobe reads as a PGS stream and mkvmerge muxes.
+// alone, which ffprobe reads as a PGS stream and mkvmerge muxes. The run
+// found nothing to write and says so by its exit code.
 TEST(MuxSup, AStreamWithoutPagesGivesASupThatMuxes) {
     TempDirectory dir;
     const std::string recording = dir / "no_pages.ts";
     CopyPackets(Fixture("h264_mp2_ac3_dvbsub.ts"), recording, SIZE_MAX, [](uint16_t pid) { return pid != 0x103; });
     const ProgramRun run = RunKelvane({"extract", recording, "-f", "sup", "-o", dir.Path().string(), "--quiet"});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.exitCode, 3) << run.err;
     const std::string sup = dir / "pid_0x0103.sup";
     std::string codec;
     EXPECT_TRUE(Shell("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 " + Quoted(sup), &codec));

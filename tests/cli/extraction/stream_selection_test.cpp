@@ -9,6 +9,11 @@
 namespace kelvane::cli {
 namespace {
 
+// A filter of one language, none for "".
+StreamFilter Languages(const std::string& language) {
+    return language.empty() ? StreamFilter{} : StreamFilter{{language}, std::nullopt, false};
+}
+
 StreamRecord Stream(uint16_t pid, int32_t type, const char* language, int subtitling) {
     StreamRecord stream;
     stream.pid = pid;
@@ -46,7 +51,7 @@ std::vector<uint16_t> Pids(const std::vector<SelectedStream>& selected) {
 
 std::string ErrorOf(const Catalogue& catalogue, const std::vector<uint16_t>& pids, const std::string& language) {
     try {
-        SelectStreams(catalogue, pids, language);
+        SelectStreams(catalogue, pids, Languages(language));
     } catch (const CliError& error) {
         return error.what();
     }
@@ -75,10 +80,10 @@ TEST(StreamSelectionTest, ParsesDecimalAndHexadecimalPids) {
 }
 
 TEST(StreamSelectionTest, ChoosesDvbSubtitleStreams) {
-    EXPECT_EQ(Pids(SelectStreams(TwoSubtitleStreams(), {}, "")), (std::vector<uint16_t>{0x102, 0x103}));
-    EXPECT_EQ(Pids(SelectStreams(TwoSubtitleStreams(), {0x103, 0x103}, "")), (std::vector<uint16_t>{0x103}));
-    EXPECT_EQ(Pids(SelectStreams(TwoSubtitleStreams(), {}, "fra")), (std::vector<uint16_t>{0x103}));
-    EXPECT_EQ(SelectStreams(TwoSubtitleStreams(), {0x102}, "")[0].language, "eng");
+    EXPECT_EQ(Pids(SelectStreams(TwoSubtitleStreams(), {}, Languages(""))), (std::vector<uint16_t>{0x102, 0x103}));
+    EXPECT_EQ(Pids(SelectStreams(TwoSubtitleStreams(), {0x103, 0x103}, Languages(""))), (std::vector<uint16_t>{0x103}));
+    EXPECT_EQ(Pids(SelectStreams(TwoSubtitleStreams(), {}, Languages("fra"))), (std::vector<uint16_t>{0x103}));
+    EXPECT_EQ(SelectStreams(TwoSubtitleStreams(), {0x102}, Languages(""))[0].language, "eng");
 }
 
 TEST(StreamSelectionTest, RefusesWhatIsNotADvbSubtitleStream) {
@@ -89,7 +94,7 @@ TEST(StreamSelectionTest, RefusesWhatIsNotADvbSubtitleStream) {
               "file's DVB subtitle streams: PID 0x0102 eng, PID 0x0103 fra)");
     Catalogue none;
     none.programs.push_back({1, 0x1000, {Stream(0x100, 0x02, "", 0)}});
-    EXPECT_THROW(SelectStreams(none, {}, ""), CliError);
+    EXPECT_THROW(SelectStreams(none, {}, Languages("")), CliError);
 }
 
 TEST(StreamSelectionTest, LanguagesMatchInEitherCaseAndEitherIso639Form) {
@@ -102,8 +107,9 @@ TEST(StreamSelectionTest, LanguagesMatchInEitherCaseAndEitherIso639Form) {
     } cases[] = {
         {"deu", {0x102}}, {"ger", {0x102}}, {"Deu", {0x102}}, {"FRA", {0x103}}, {"fre", {0x103}}, {"fra", {0x103}},
     };
-    for (const auto& c : cases) EXPECT_EQ(Pids(SelectStreams(catalogue, {}, c.language)), c.pids) << c.language;
-    EXPECT_EQ(SelectStreams(catalogue, {0x102}, "deu")[0].language, "GER");
+    for (const auto& c : cases)
+        EXPECT_EQ(Pids(SelectStreams(catalogue, {}, Languages(c.language))), c.pids) << c.language;
+    EXPECT_EQ(SelectStreams(catalogue, {0x102}, Languages("deu"))[0].language, "GER");
     EXPECT_EQ(ErrorOf(catalogue, {0x102}, "eng"),
               "no chosen DVB subtitle stream is in the language \"eng\" (the file's DVB "
               "subtitle streams: PID 0x0102 GER, PID 0x0103 fra, PID 0x0104 without a language)");
@@ -133,14 +139,13 @@ TEST(StreamSelectionTest, TeletextSubtitlesAreNamedWithTheirPages) {
          {},
          "the file has no DVB subtitle streams; its subtitles are teletext (PID 0x0101 page 150 "
          "deu, page 149 deu (hearing impaired)); extract them with --teletext"},
-        {&catalogue,
-         {0x101},
-         "PID 0x0101 (257) is not a DVB subtitle stream; it carries teletext subtitles (page 150 "
-         "deu, page 149 deu (hearing impaired)); extract them with --teletext"},
-        {&catalogue, {0x102}, "PID 0x0102 (258) is not a DVB subtitle stream"},
+        {&catalogue, {0x100}, "PID 0x0100 (256) is not a DVB subtitle stream"},
         {&initialPagesOnly, {}, "the file has no DVB subtitle streams"},
     };
     for (const auto& c : cases) EXPECT_EQ(ErrorOf(*c.catalogue, c.pids, ""), c.message);
+    // Teletext PIDs are the teletext selection's: they choose no DVB stream.
+    for (const std::vector<uint16_t>& pids : {std::vector<uint16_t>{0x101}, std::vector<uint16_t>{0x102, 0x101}})
+        EXPECT_TRUE(SelectStreams(catalogue, pids, Languages("")).empty());
 }
 
 }  // namespace

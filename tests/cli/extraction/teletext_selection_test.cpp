@@ -12,6 +12,11 @@
 namespace kelvane::cli {
 namespace {
 
+// A filter of one language, none for "".
+StreamFilter Languages(const std::string& language) {
+    return language.empty() ? StreamFilter{} : StreamFilter{{language}, std::nullopt, false};
+}
+
 TeletextEntry Entry(const char* language, uint16_t type, uint8_t magazine, uint8_t page) {
     TeletextEntry entry{};
     std::memcpy(entry.language, language, std::strlen(language));
@@ -65,14 +70,40 @@ TEST(TeletextSelection, PagesByNumberAndLanguage) {
     for (const Case& c : cases) {
         std::optional<TeletextPageNumber> page;
         if (*c.page) page = ParseTeletextPage(c.page);
-        EXPECT_EQ(Pages(SelectTeletextPages(TwoTeletextStreams(), page, c.language)), c.pages)
+        EXPECT_EQ(Pages(SelectTeletextPages(TwoTeletextStreams(), page, Languages(c.language))), c.pages)
             << c.page << " " << c.language;
     }
 }
 
+// PIDs asked for, the hard-of-hearing pages left out, several languages.
+TEST(TeletextSelection, PidsAndFiltersNarrowThePages) {
+    const struct {
+        const char* name;
+        std::vector<uint16_t> pids;
+        const char* page;
+        StreamFilter filter;
+        std::vector<std::string> pages;
+    } cases[] = {
+        {"one PID", {0x102}, "", {}, {"258:777:ger"}},
+        {"a page on one PID", {0x102}, "888", {}, {"258:888:ger"}},
+        {"no SDH", {}, "", {{}, std::nullopt, true}, {"257:888:eng", "258:777:ger"}},
+        {"no SDH on one PID", {0x101}, "", {{}, std::nullopt, true}, {"257:888:eng"}},
+        {"two languages", {}, "", {{"fra", "deu"}, std::nullopt, false}, {"257:889:fre", "258:777:ger"}},
+        {"the program", {}, "", {{}, uint16_t{1}, false}, {"257:888:eng", "257:889:fre", "258:777:ger"}},
+    };
+    for (const auto& c : cases) {
+        std::optional<TeletextPageNumber> page;
+        if (*c.page) page = ParseTeletextPage(c.page);
+        EXPECT_EQ(Pages(SelectTeletextPages(TwoTeletextStreams(), page, c.filter, c.pids)), c.pages) << c.name;
+    }
+    EXPECT_THROW(SelectTeletextPages(TwoTeletextStreams(), std::nullopt, {{}, uint16_t{2}, false}), NothingSelected);
+    EXPECT_THROW(SelectTeletextPages(TwoTeletextStreams(), std::nullopt, {{"fra"}, std::nullopt, true}),
+                 NothingSelected);
+}
+
 TEST(TeletextSelection, NothingLeftIsAnError) {
     try {
-        SelectTeletextPages(TwoTeletextStreams(), std::nullopt, "ita");
+        SelectTeletextPages(TwoTeletextStreams(), std::nullopt, Languages("ita"));
         FAIL() << "no Italian page";
     } catch (const CliError& error) {
         EXPECT_NE(std::string(error.what())
@@ -81,8 +112,8 @@ TEST(TeletextSelection, NothingLeftIsAnError) {
                   std::string::npos)
             << error.what();
     }
-    EXPECT_THROW(SelectTeletextPages(Catalogue{}, std::nullopt, ""), CliError);
-    EXPECT_THROW(SelectTeletextPages(Catalogue{}, ParseTeletextPage("888"), ""), CliError);
+    EXPECT_THROW(SelectTeletextPages(Catalogue{}, std::nullopt, Languages("")), CliError);
+    EXPECT_THROW(SelectTeletextPages(Catalogue{}, ParseTeletextPage("888"), Languages("")), CliError);
 }
 
 TEST(TeletextSelection, PageNumbers) {

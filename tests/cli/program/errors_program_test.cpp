@@ -30,6 +30,7 @@ void WriteTeletextOnlyRecording(const std::string& path) {
     ASSERT_TRUE(ts.WriteFile(path));
 }
 
+// Failures exit 1, a run with nothing to write 3; either is one line.
 TEST(ErrorsProgramTest, FailuresAreOneLineOnStderrAndANonZeroExit) {
     TempDirectory dir;
     std::ofstream(dir / "notes.txt") << std::string(4000, 'x');
@@ -38,6 +39,7 @@ TEST(ErrorsProgramTest, FailuresAreOneLineOnStderrAndANonZeroExit) {
     const struct {
         std::vector<std::string> arguments;
         std::string message;
+        int exitCode = 1;
     } cases[] = {
         {{"info", dir / "missing.ts"}, "cannot open " + (dir / "missing.ts") + ": No such file or directory"},
         {{"info", dir.Path().string()}, "cannot open " + dir.Path().string() + ": Is a directory"},
@@ -48,23 +50,31 @@ TEST(ErrorsProgramTest, FailuresAreOneLineOnStderrAndANonZeroExit) {
         {{"extract", Fixture(kSample), "-p", "4000", "-o", dir / "out"},
          "PID 0x0FA0 (4000) is not a DVB subtitle stream"},
         {{"extract", Fixture(kSample), "-l", "deu", "-o", dir / "out"},
-         "no chosen DVB subtitle stream is in the language \"deu\" (the file's DVB subtitle "
-         "streams: PID 0x0103 eng)"},
-        {{"extract", Fixture("mpeg2_ac3desc_2subs.ts"), "-l", "ger", "-o", dir / "out"},
-         "no chosen DVB subtitle stream is in the language \"ger\" (the file's DVB subtitle "
-         "streams: PID 0x0102 eng, PID 0x0103 fra)"},
+         "nothing to write: no chosen DVB subtitle stream is in the language \"deu\" (the file's DVB subtitle "
+         "streams: PID 0x0103 eng)",
+         3},
+        {{"extract", Fixture("mpeg2_ac3desc_2subs.ts"), "-l", "ger,ita", "-o", dir / "out"},
+         "nothing to write: no chosen DVB subtitle stream is in the language \"ger, ita\" (the file's DVB "
+         "subtitle streams: PID 0x0102 eng, PID 0x0103 fra)",
+         3},
+        {{"extract", Fixture(kSample), "--program", "Channel Two", "-o", dir / "out"},
+         "nothing to write: the recording has no program \"Channel Two\" (its programs: 1 \"Channel One\")",
+         3},
+        {{"extract", Fixture("mpeg2_ac3desc_2subs.ts"), "-p", "0x102", "--program", "1", "-l", "fra", "-o",
+          dir / "out"},
+         "nothing to write: no chosen DVB subtitle stream is in the language \"fra\" in program 1 (the file's DVB "
+         "subtitle streams: PID 0x0102 eng, PID 0x0103 fra)",
+         3},
         {{"extract", dir / "teletext.ts", "-o", dir / "out"},
-         "the file has no DVB subtitle streams; its subtitles are teletext (PID 0x0104 page 888 "
-         "deu); extract them with --teletext"},
-        {{"extract", dir / "teletext.ts", "-p", "0x104", "-o", dir / "out"},
-         "PID 0x0104 (260) is not a DVB subtitle stream; it carries teletext subtitles (page 888 "
-         "deu); extract them with --teletext"},
+         "nothing to write: the file has no DVB subtitle streams; its subtitles are teletext (PID 0x0104 page 888 "
+         "deu); extract them with --teletext",
+         3},
         {{"extract", Fixture(kSample), "-o", dir / "file"},
          "the output directory " + (dir / "file") + " is not a directory"},
     };
     for (const auto& c : cases) {
         ProgramRun run = RunKelvane(c.arguments);
-        EXPECT_EQ(run.exitCode, 1) << c.message;
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.message;
         EXPECT_EQ(run.err, "kelvane: error: " + c.message + "\n");
         EXPECT_EQ(run.out, "") << c.message;
     }
@@ -127,6 +137,8 @@ TEST(ErrorsProgramTest, ForceOverwritesTheFilesTheRunWrites) {
     EXPECT_GT(fs::file_size(out + "/pid_0x0103_0001.png"), 100u);
 }
 
+// Every usage error exits 2 with the prefix of the command's errors, the
+// parser's own and the checks made after it alike.
 TEST(ErrorsProgramTest, UsageErrorsExitTwoWithTheParsersMessage) {
     const struct {
         std::vector<std::string> arguments;
@@ -139,14 +151,31 @@ TEST(ErrorsProgramTest, UsageErrorsExitTwoWithTheParsersMessage) {
         {{"extract", Fixture(kSample), "-o"}, "--output: 1 required TEXT missing"},
         {{"extract", Fixture(kSample), "-p", "0x103", "-p", "0x2000"},
          "--pid: invalid PID \"0x2000\" (a number from 0 to 8191, or 0x0 to 0x1FFF)"},
+        {{"extract", Fixture(kSample), "-p", "0x103,9000"},
+         "--pid: invalid PID \"9000\" (a number from 0 to 8191, or 0x0 to 0x1FFF)"},
         {{"extract", Fixture(kSample), "--teletext-page", "999"},
          "--teletext-page: invalid teletext page \"999\" (three digits: the magazine 1 to 8, then the page 00 to "
          "FF, as 888)"},
+        {{"extract", Fixture(kSample), "--teletext-page", "88"},
+         "--teletext-page: invalid teletext page \"88\" (three digits: the magazine 1 to 8, then the page 00 to "
+         "FF, as 888)"},
+        {{"extract", Fixture(kSample), "--delay", "1.5"},
+         "--delay: invalid delay \"1.5\" (milliseconds as 250 or -200ms, or seconds as 1.5s)"},
+        {{"extract", Fixture(kSample), "--delay", "2h"},
+         "--delay: invalid delay \"2h\" (milliseconds as 250 or -200ms, or seconds as 1.5s)"},
+        {{"extract", Fixture(kSample), "-f", "sup", "--ocr-lang", "eng"},
+         "--ocr-lang sets how the text of DVB pages is read, which only -f srt and -f vtt write; add -f srt or -f "
+         "vtt, or leave it out"},
+        {{"extract", Fixture(kSample), "--live-cues", "growing"},
+         "--live-cues sets how the text of DVB pages is read, which only -f srt and -f vtt write; add -f srt or -f "
+         "vtt, or leave it out"},
+        {{"extract", Fixture(kSample), "-f", "gif"}, "--format: gif not in {"},
     };
     for (const auto& c : cases) {
         ProgramRun run = RunKelvane(c.arguments);
         EXPECT_EQ(run.exitCode, 2) << c.message;
-        EXPECT_EQ(run.err.rfind(c.message + "\n", 0), 0u) << run.err;
+        EXPECT_EQ(run.err.rfind("kelvane: error: " + c.message, 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("Run with --help for more information.\n"), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "") << c.message;
     }
 }

@@ -151,8 +151,10 @@ TEST(ExtractProgramTest, SampleGivesThreePagesTwoSecondsApart) {
     TempDirectory dir;
     ProgramRun run = RunKelvane({"extract", Fixture("h264_mp2_ac3_dvbsub.ts"), "-o", dir / "out"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "PID 0x0103 eng: 3 pages, index " + (dir / "out/pid_0x0103.json") +
-                           "\nContact sheet: " + (dir / "out/index.html") + "\n");
+    EXPECT_EQ(run.out, "PID 0x0103 [eng] Channel One: 3 pages\n  " + (dir / "out/pid_0x0103_0001.png") + " ... " +
+                           (dir / "out/pid_0x0103_0003.png") + " (3 images)\n  " + (dir / "out/pid_0x0103.json") +
+                           ", " + (dir / "out/pid_0x0103.csv") +
+                           " (index)\nContact sheet: " + (dir / "out/index.html") + "\n");
     std::ifstream indexFile(dir / "out/pid_0x0103.json");
     json pages = json::parse(indexFile)["pages"];
     ASSERT_EQ(pages.size(), 3u);

@@ -1,6 +1,7 @@
 #include "cli_error.h"
 #include "commands.h"
 #include "extraction/reception_summary.h"
+#include "extraction/run_summary.h"
 #include "extraction/stream_selection.h"
 #include "extraction/subtitle_extraction.h"
 #include "extraction/teletext_command.h"
@@ -142,8 +143,10 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
     catalogue.scanResult = OpenAndScan(extractor, options.file);
     HRESULT hr = ReadCatalogue(extractor, catalogue);
     if (FAILED(hr)) throw CliError("cannot read the catalogue of " + options.file + " (" + ResultName(hr) + ")");
-    const std::vector<SelectedTeletextPage> teletextPages = ChooseTeletextPages(catalogue, options, err);
-    std::vector<SelectedStream> streams = ChooseDvbStreams(catalogue, pids, options.language, !teletextPages.empty());
+    StreamFilter filter{options.languages, std::nullopt, options.noSdh};
+    if (!options.program.empty()) filter.programNumber = FindProgram(catalogue, options.program);
+    const std::vector<SelectedTeletextPage> teletextPages = ChooseTeletextPages(catalogue, options, filter, pids, err);
+    std::vector<SelectedStream> streams = ChooseDvbStreams(catalogue, pids, filter, !teletextPages.empty());
 
     const TimeOrigin origin = ChooseOrigin(options);
     ProgressBar progress(err, !options.quiet && isatty(fileno(err)) != 0);
@@ -243,10 +246,10 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
 
     if (!options.quiet) {
         for (size_t i = 0; i < streams.size(); ++i) {
-            std::fprintf(out, "PID %s%s%s: %s, index %s\n", HexText(streams[i].pid, 4).c_str(),
-                         streams[i].language.empty() ? "" : " ", streams[i].language.c_str(),
-                         CountText(static_cast<size_t>(timelines[i].PageCount()), "page").c_str(),
-                         OutputPath(options.directory, OutputFileName(context.streams[i], "json")).c_str());
+            const SummaryEntry entry{context.streams[i], "PID " + HexText(streams[i].pid, 4), streams[i].service,
+                                     CountText(static_cast<size_t>(timelines[i].PageCount()), "page"),
+                                     timelines[i].PageCount()};
+            PrintSummaryEntry(out, options.directory, entry, options.formats);
         }
         if (teletext) PrintTeletextSummary(out, options.directory, *teletext, teletextFormats);
         if (sheet)
@@ -254,7 +257,16 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
     }
     const bool lost = WarnOfLostPages(timelines, err);
     if (interrupted) return kInterruptedExit;
-    return lost ? 1 : 0;
+    if (lost) return 1;
+    // Nothing decoded in any chosen stream: no page, no cue.
+    int64_t found = 0;
+    for (const PageTimeline& timeline : timelines) found += timeline.PageCount();
+    for (size_t i = 0; teletext && i < teletext->Pages().size(); ++i) found += teletext->Cues()[i].Count();
+    if (found == 0) {
+        std::fprintf(err, "kelvane: error: nothing to write: the chosen streams gave no page and no cue\n");
+        return kNothingFoundExit;
+    }
+    return 0;
 }
 
 }  // namespace kelvane::cli

@@ -42,12 +42,6 @@ std::vector<std::string> StreamLanguages(const StreamRecord& stream) {
     return languages;
 }
 
-bool SpeaksLanguage(const StreamRecord& stream, const std::string& language) {
-    std::vector<std::string> languages = StreamLanguages(stream);
-    return std::any_of(languages.begin(), languages.end(),
-                       [&](const std::string& text) { return SameLanguage(text, language); });
-}
-
 // The DVB subtitle streams of the file, each once, in catalogue order.
 std::vector<uint16_t> DvbSubtitlePids(const Catalogue& catalogue) {
     std::vector<uint16_t> pids;
@@ -84,47 +78,75 @@ uint16_t ParsePid(const std::string& text) {
     return static_cast<uint16_t>(value);
 }
 
+bool IsTeletextPid(const Catalogue& catalogue, uint16_t pid) {
+    const StreamRecord* stream = FindStream(catalogue, pid);
+    if (stream) return !stream->teletext.empty() && ClassifyStream(*stream) != StreamKind::DvbSubtitles;
+    return FindUnlisted(catalogue, pid, KELVANE_UNLISTED_TELETEXT) != nullptr;
+}
+
 std::vector<SelectedStream> SelectStreams(const Catalogue& catalogue, const std::vector<uint16_t>& pids,
-                                          const std::string& language) {
+                                          const StreamFilter& filter) {
     std::vector<uint16_t> wanted;
+    bool teletextPids = false;
     for (uint16_t pid : pids) {
         const StreamRecord* stream = FindStream(catalogue, pid);
         const bool listed = stream && ClassifyStream(*stream) == StreamKind::DvbSubtitles;
+        // Teletext PIDs are the teletext selection's.
+        if (!listed && IsTeletextPid(catalogue, pid)) {
+            teletextPids = true;
+            continue;
+        }
         // A PID that no PMT lists, whose PES carry DVB subtitles.
         if (!listed && (stream || !FindUnlisted(catalogue, pid, KELVANE_UNLISTED_DVB_SUBTITLES)))
             throw CliError(NotDvbSubtitlesMessage(catalogue, pid));
         if (std::find(wanted.begin(), wanted.end(), pid) == wanted.end()) wanted.push_back(pid);
     }
+    if (wanted.empty() && teletextPids) return {};
     if (wanted.empty()) {
         wanted = DvbSubtitlePids(catalogue);
         // A file whose PMTs list none: the DVB subtitle PIDs that no PMT lists.
         for (const KelvaneUnlistedStream& stream : catalogue.unlisted)
             if (DvbSubtitlePids(catalogue).empty() && stream.kind == KELVANE_UNLISTED_DVB_SUBTITLES)
                 wanted.push_back(stream.pid);
-        if (wanted.empty()) throw CliError(NoDvbSubtitlesMessage(catalogue));
+        if (wanted.empty()) throw NothingSelected(NoDvbSubtitlesMessage(catalogue));
     }
 
     std::vector<SelectedStream> selected;
+    bool leftOutAsSdh = false;
     for (uint16_t pid : wanted) {
+        if (!InProgram(catalogue, pid, filter)) continue;
         const StreamRecord* stream = FindStream(catalogue, pid);
-        // A stream without a PMT has no language.
+        // A stream without a PMT has no language and no subtitling type.
         if (!stream) {
-            if (language.empty()) selected.push_back({pid, ""});
+            if (filter.languages.empty()) selected.push_back({pid, "", false, ""});
             continue;
         }
-        if (language.empty() || SpeaksLanguage(*stream, language)) selected.push_back({pid, StreamLanguage(*stream)});
+        if (!MatchesLanguages(StreamLanguages(*stream), filter)) continue;
+        // The first subtitling entry is the one decoded.
+        const bool sdh =
+            !stream->subtitling.empty() && IsHardOfHearingSubtitling(stream->subtitling.front().subtitlingType);
+        if (sdh && filter.noSdh) {
+            leftOutAsSdh = true;
+            continue;
+        }
+        selected.push_back({pid, StreamLanguage(*stream), sdh, ServiceNameOfPid(catalogue, pid)});
     }
-    if (selected.empty())
-        throw CliError("no chosen DVB subtitle stream is in the language \"" + language +
-                       "\" (the file's DVB subtitle streams: " + FileLanguages(catalogue) + ")");
+    if (selected.empty()) {
+        std::string asked;
+        if (!filter.languages.empty()) asked += " in the language \"" + LanguagesText(filter) + "\"";
+        if (filter.programNumber) asked += " in program " + std::to_string(*filter.programNumber);
+        if (leftOutAsSdh) asked += " that is not for the hard of hearing";
+        throw NothingSelected("no chosen DVB subtitle stream is" + (asked.empty() ? std::string(" left") : asked) +
+                              " (the file's DVB subtitle streams: " + FileLanguages(catalogue) + ")");
+    }
     return selected;
 }
 
 std::vector<SelectedStream> ChooseDvbStreams(const Catalogue& catalogue, const std::vector<uint16_t>& pids,
-                                             const std::string& language, bool teletext) {
-    if (!teletext || !pids.empty()) return SelectStreams(catalogue, pids, language);
+                                             const StreamFilter& filter, bool teletext) {
+    if (!teletext || !pids.empty()) return SelectStreams(catalogue, pids, filter);
     try {
-        return SelectStreams(catalogue, pids, language);
+        return SelectStreams(catalogue, pids, filter);
     } catch (const CliError&) {
         return {};
     }

@@ -1,5 +1,7 @@
 #include "extraction/teletext_command.h"
 
+#include "extraction/run_summary.h"
+#include "extraction/stream_selection.h"
 #include "input/stream_programs.h"
 #include "output/output_directory.h"
 #include "text/count_text.h"
@@ -9,12 +11,16 @@
 namespace kelvane::cli {
 
 std::vector<SelectedTeletextPage> ChooseTeletextPages(const Catalogue& catalogue, const ExtractOptions& options,
+                                                      const StreamFilter& filter, const std::vector<uint16_t>& pids,
                                                       FILE* err) {
-    if (!options.teletext && options.teletextPage.empty()) return {};
+    std::vector<uint16_t> teletextPids;
+    for (uint16_t pid : pids)
+        if (IsTeletextPid(catalogue, pid)) teletextPids.push_back(pid);
+    if (!options.teletext && options.teletextPage.empty() && teletextPids.empty()) return {};
     std::optional<TeletextPageNumber> page;
     if (!options.teletextPage.empty()) page = ParseTeletextPage(options.teletextPage);
     try {
-        return SelectTeletextPages(catalogue, page, options.language);
+        return SelectTeletextPages(catalogue, page, filter, teletextPids);
     } catch (const NoTeletextPages& none) {
         std::fprintf(err, "kelvane: warning: %s; only the DVB subtitles are extracted\n", none.what());
         return {};
@@ -40,13 +46,10 @@ void PrintTeletextSummary(FILE* out, const std::string& directory, const Teletex
                           const std::vector<std::string>& formats) {
     for (size_t i = 0; i < extraction.Pages().size(); ++i) {
         const SelectedTeletextPage& page = extraction.Pages()[i];
-        const WriterStream named = TeletextWriterPage(page);
-        std::string files;
-        for (const std::string& format : formats)
-            files += files.empty() ? OutputPath(directory, OutputFileName(named, format)) : ", ." + format;
-        std::fprintf(out, "PID %s page %s%s%s: %s, %s\n", HexText(page.pid, 4).c_str(),
-                     TeletextPageText(page.number).c_str(), page.language.empty() ? "" : " ", page.language.c_str(),
-                     CountText(static_cast<size_t>(extraction.Cues()[i].Count()), "cue").c_str(), files.c_str());
+        const SummaryEntry entry{TeletextWriterPage(page),
+                                 "PID " + HexText(page.pid, 4) + " page " + TeletextPageText(page.number), page.service,
+                                 CountText(static_cast<size_t>(extraction.Cues()[i].Count()), "cue"), 0};
+        PrintSummaryEntry(out, directory, entry, formats);
     }
 }
 

@@ -13,11 +13,13 @@
 
 namespace kelvane::cli {
 
-// The teletext pages the options ask for; none without --teletext or
-// --teletext-page, and none after a warning on `err` when the file has none
-// of them (the DVB subtitles are extracted all the same). Throws CliError
-// when none is left in the language asked for.
+// The teletext pages the options ask for; none without --teletext,
+// --teletext-page or a teletext PID among `pids`, and none after a warning
+// on `err` when the file has none of them (the DVB subtitles are extracted
+// all the same). Throws NothingSelected when the filter leaves none or the
+// teletext PIDs asked for have none.
 std::vector<SelectedTeletextPage> ChooseTeletextPages(const Catalogue& catalogue, const ExtractOptions& options,
+                                                      const StreamFilter& filter, const std::vector<uint16_t>& pids,
                                                       FILE* err);
 
 // Per page, the timeline time that becomes 0: the recording's start, or with

@@ -2,6 +2,7 @@
 
 #include "cli_error.h"
 #include "extraction/language_codes.h"
+#include "extraction/stream_filter.h"
 #include "info/descriptor_text.h"
 #include "text/hex_text.h"
 
@@ -35,7 +36,9 @@ std::vector<SelectedTeletextPage> ListedPages(const Catalogue& catalogue) {
             for (const TeletextEntry& entry : stream.teletext) {
                 TeletextPageNumber number{static_cast<uint8_t>(entry.magazineNumber & 7), entry.pageNumber};
                 if (IsSubtitlePage(entry) && !Listed(pages, stream.pid, number))
-                    pages.push_back({stream.pid, number, EntryLanguage(entry, stream)});
+                    pages.push_back({stream.pid, number, EntryLanguage(entry, stream),
+                                     IsHardOfHearingTeletext(static_cast<uint8_t>(entry.teletextType)),
+                                     ServiceNameOfPid(catalogue, stream.pid)});
             }
     return pages;
 }
@@ -47,11 +50,12 @@ std::vector<SelectedTeletextPage> UnlistedPage(const Catalogue& catalogue, const
     for (const ProgramRecord& program : catalogue.programs)
         for (const StreamRecord& stream : program.streams)
             if (!stream.teletext.empty() && !Listed(pages, stream.pid, number))
-                pages.push_back({stream.pid, number, EntryLanguage(stream.teletext.front(), stream)});
+                pages.push_back({stream.pid, number, EntryLanguage(stream.teletext.front(), stream), false,
+                                 ServiceNameOfPid(catalogue, stream.pid)});
     // And on every PID that no PMT lists whose PES carry EBU teletext.
     for (const KelvaneUnlistedStream& stream : catalogue.unlisted)
         if (stream.kind == KELVANE_UNLISTED_TELETEXT && !Listed(pages, stream.pid, number))
-            pages.push_back({stream.pid, number, ""});
+            pages.push_back({stream.pid, number, "", false, ""});
     return pages;
 }
 
@@ -80,21 +84,45 @@ std::string TeletextPageText(const TeletextPageNumber& number) { return Teletext
 
 std::vector<SelectedTeletextPage> SelectTeletextPages(const Catalogue& catalogue,
                                                       const std::optional<TeletextPageNumber>& page,
-                                                      const std::string& language) {
+                                                      const StreamFilter& filter, const std::vector<uint16_t>& pids) {
+    auto onPids = [&](const SelectedTeletextPage& candidate) {
+        return pids.empty() || std::find(pids.begin(), pids.end(), candidate.pid) != pids.end();
+    };
     const std::vector<SelectedTeletextPage> listed = ListedPages(catalogue);
     std::vector<SelectedTeletextPage> wanted;
     for (const SelectedTeletextPage& candidate : listed)
-        if (!page || SameNumber(candidate.number, *page)) wanted.push_back(candidate);
-    if (page && wanted.empty()) wanted = UnlistedPage(catalogue, *page);
+        if ((!page || SameNumber(candidate.number, *page)) && onPids(candidate)) wanted.push_back(candidate);
+    if (page && wanted.empty()) {
+        for (const SelectedTeletextPage& candidate : UnlistedPage(catalogue, *page))
+            if (onPids(candidate)) wanted.push_back(candidate);
+    }
+    if (wanted.empty() && !pids.empty()) {
+        std::string named;
+        for (uint16_t pid : pids) named += (named.empty() ? "PID " : ", PID ") + HexText(pid, 4);
+        throw NothingSelected(page ? named + ": no teletext stream for page " + TeletextPageText(*page)
+                                   : named + ": no teletext subtitle page listed (name one with --teletext-page)");
+    }
     if (wanted.empty())
         throw NoTeletextPages(page ? "the file has no teletext stream for page " + TeletextPageText(*page)
                                    : std::string("the file lists no teletext subtitle pages"));
     std::vector<SelectedTeletextPage> selected;
-    for (const SelectedTeletextPage& candidate : wanted)
-        if (language.empty() || SameLanguage(candidate.language, language)) selected.push_back(candidate);
-    if (selected.empty())
-        throw CliError("no chosen teletext subtitle page is in the language \"" + language +
-                       "\" (the file's teletext subtitle pages: " + PagesText(listed) + ")");
+    bool leftOutAsSdh = false;
+    for (const SelectedTeletextPage& candidate : wanted) {
+        if (!InProgram(catalogue, candidate.pid, filter) || !MatchesLanguages({candidate.language}, filter)) continue;
+        if (candidate.hardOfHearing && filter.noSdh) {
+            leftOutAsSdh = true;
+            continue;
+        }
+        selected.push_back(candidate);
+    }
+    if (selected.empty()) {
+        std::string asked;
+        if (!filter.languages.empty()) asked += " in the language \"" + LanguagesText(filter) + "\"";
+        if (filter.programNumber) asked += " in program " + std::to_string(*filter.programNumber);
+        if (leftOutAsSdh) asked += " that is not for the hard of hearing";
+        throw NothingSelected("no chosen teletext subtitle page is" + asked +
+                              " (the file's teletext subtitle pages: " + PagesText(listed) + ")");
+    }
     return selected;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cli_error.h"
+#include "extraction/stream_filter.h"
 #include "input/catalogue.h"
 
 #include <cstdint>
@@ -23,7 +24,9 @@ struct TeletextPageNumber {
 struct SelectedTeletextPage {
     uint16_t pid = 0;
     TeletextPageNumber number;
-    std::string language;  // of the descriptor entry, else of the stream; "" when none
+    std::string language;        // of the descriptor entry, else of the stream; "" when none
+    bool hardOfHearing = false;  // teletext_type 0x05
+    std::string service = {};    // the SDT's name of its program's service, UTF-8; "" when none
 };
 
 // The file has no teletext stream for the page asked for, or lists no
@@ -39,13 +42,15 @@ TeletextPageNumber ParseTeletextPage(const std::string& text);
 
 // The subtitle pages (teletext_type 2 and 5) of the catalogue, each PID and
 // page once, in catalogue order; only `page` when it is given (on every
-// teletext stream when no descriptor lists it), and only those whose
-// language is `language` when that is not empty. Throws NoTeletextPages
-// when the file has none of the pages, CliError when none is left in the
-// language (the message lists the file's teletext subtitle pages).
+// teletext stream when no descriptor lists it), only those on `pids` when
+// it is not empty, and only those the filter keeps. Throws NoTeletextPages
+// when the file has none of the pages, NothingSelected when `pids` has none
+// of them or the filter leaves none (the message lists the file's teletext
+// subtitle pages).
 std::vector<SelectedTeletextPage> SelectTeletextPages(const Catalogue& catalogue,
                                                       const std::optional<TeletextPageNumber>& page,
-                                                      const std::string& language);
+                                                      const StreamFilter& filter,
+                                                      const std::vector<uint16_t>& pids = {});
 
 // "888", as receivers show the page.
 std::string TeletextPageText(const TeletextPageNumber& number);

@@ -1,0 +1,42 @@
+#include "extraction/run_summary.h"
+
+#include "output/output_directory.h"
+#include "writers/output_names.h"
+
+namespace kelvane::cli {
+
+void PrintSummaryEntry(FILE* out, const std::string& directory, const SummaryEntry& entry,
+                       const std::vector<std::string>& formats) {
+    std::string head = entry.title;
+    if (!entry.named.language.empty()) head += " [" + entry.named.language + "]";
+    if (!entry.service.empty()) head += " " + entry.service;
+    std::fprintf(out, "%s: %s\n", head.c_str(), entry.found.c_str());
+    for (const std::string& format : formats) {
+        if (format == "png") {
+            if (entry.pageImages == 0 || entry.named.teletext) continue;
+            const std::string first = OutputPath(directory, PageFileName(entry.named.pid, 1));
+            if (entry.pageImages == 1) {
+                std::fprintf(out, "  %s\n", first.c_str());
+            } else {
+                const std::string last =
+                    OutputPath(directory, PageFileName(entry.named.pid, static_cast<int>(entry.pageImages)));
+                std::fprintf(out, "  %s ... %s (%lld images)\n", first.c_str(), last.c_str(),
+                             static_cast<long long>(entry.pageImages));
+            }
+            continue;
+        }
+        if (format == "bdn") {
+            // BDN XML with the page images beside it, in a folder of its own.
+            if (entry.named.teletext) continue;
+            const std::string folder = OutputPath(directory, PidFileStem(entry.named.pid) + "_bdn");
+            std::fprintf(out, "  %s (bdn.xml and %lld images)\n", folder.c_str(),
+                         static_cast<long long>(entry.pageImages));
+            continue;
+        }
+        std::fprintf(out, "  %s\n", OutputPath(directory, OutputFileName(entry.named, format)).c_str());
+    }
+    std::fprintf(out, "  %s, %s (index)\n", OutputPath(directory, OutputFileName(entry.named, "json")).c_str(),
+                 OutputPath(directory, OutputFileName(entry.named, "csv")).c_str());
+}
+
+}  // namespace kelvane::cli

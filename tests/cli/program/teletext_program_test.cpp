@@ -161,12 +161,11 @@ TEST(TeletextProgramBothKinds, TheTextFormatsAskedForAreTheTeletextPagesFormats)
         const char* formats;
         std::vector<std::string> written;
         std::vector<std::string> absent;
-        const char* summary;
     } cases[] = {
-        {"vtt", {".vtt"}, {".srt", ".sup"}, "pid_0x0103_page_150.vtt\n"},
-        {"srt,vtt", {".srt", ".vtt"}, {".sup"}, "pid_0x0103_page_150.srt, .vtt\n"},
-        {"sup", {".srt", ".vtt"}, {".sup"}, "pid_0x0103_page_150.srt, .vtt\n"},
-        {"png", {".srt", ".vtt"}, {".sup"}, "pid_0x0103_page_150.srt, .vtt\n"},
+        {"vtt", {".vtt"}, {".srt", ".sup"}},
+        {"srt,vtt", {".srt", ".vtt"}, {".sup"}},
+        {"sup", {".srt", ".vtt"}, {".sup"}},
+        {"png", {".srt", ".vtt"}, {".sup"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.formats);
@@ -179,8 +178,12 @@ TEST(TeletextProgramBothKinds, TheTextFormatsAskedForAreTheTeletextPagesFormats)
         for (const std::string& extension : c.absent)
             EXPECT_FALSE(fs::exists(out + "/pid_0x0103_page_150" + extension)) << extension;
         EXPECT_TRUE(fs::exists(out + "/pid_0x0103_page_150.json"));
-        EXPECT_NE(run.out.find("PID 0x0103 page 150 pol: 1 cue, " + out + "/" + c.summary), std::string::npos)
-            << run.out;
+        // The summary names each file written.
+        std::string summary = "PID 0x0103 page 150 [pol]: 1 cue\n";
+        for (const std::string& extension : c.written)
+            summary += "  " + out + "/pid_0x0103_page_150" + extension + "\n";
+        summary += "  " + out + "/pid_0x0103_page_150.json, " + out + "/pid_0x0103_page_150.csv (index)\n";
+        EXPECT_NE(run.out.find(summary), std::string::npos) << run.out;
     }
 }
 

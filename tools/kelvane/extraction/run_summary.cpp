@@ -14,12 +14,12 @@ void PrintSummaryEntry(FILE* out, const std::string& directory, const SummaryEnt
     for (const std::string& format : formats) {
         if (format == "png") {
             if (entry.pageImages == 0 || entry.named.teletext) continue;
-            const std::string first = OutputPath(directory, PageFileName(entry.named.pid, 1));
+            const std::string first = OutputPath(directory, PageImageName(entry.named, 1));
             if (entry.pageImages == 1) {
                 std::fprintf(out, "  %s\n", first.c_str());
             } else {
                 const std::string last =
-                    OutputPath(directory, PageFileName(entry.named.pid, static_cast<int>(entry.pageImages)));
+                    OutputPath(directory, PageImageName(entry.named, static_cast<int>(entry.pageImages)));
                 std::fprintf(out, "  %s ... %s (%lld images)\n", first.c_str(), last.c_str(),
                              static_cast<long long>(entry.pageImages));
             }
@@ -28,7 +28,7 @@ void PrintSummaryEntry(FILE* out, const std::string& directory, const SummaryEnt
         if (format == "bdn") {
             // BDN XML with the page images beside it, in a folder of its own.
             if (entry.named.teletext) continue;
-            const std::string folder = OutputPath(directory, PidFileStem(entry.named.pid) + "_bdn");
+            const std::string folder = OutputPath(directory, OutputStem(entry.named) + "_bdn");
             std::fprintf(out, "  %s (bdn.xml and %lld images)\n", folder.c_str(),
                          static_cast<long long>(entry.pageImages));
             continue;

@@ -175,8 +175,8 @@ TEST(ExtractMemory, APeakThatDoesNotGrowWithPagesOrCues) {
     };
     const kelvane::test::TempTsFile few(flood(150));
     const kelvane::test::TempTsFile many(flood(1500));
-    const Measured fewRun = Extract(few.path(), {"png", "sup"}, true, {"0x0102"});
-    const Measured manyRun = Extract(many.path(), {"png", "sup"}, true, {"0x0102"});
+    const Measured fewRun = Extract(few.path(), {"png", "sup", "bdn"}, true, {"0x0102"});
+    const Measured manyRun = Extract(many.path(), {"png", "sup", "bdn"}, true, {"0x0102"});
     ASSERT_EQ(fewRun.exitCode, 0) << fewRun.err;
     ASSERT_EQ(manyRun.exitCode, 0) << manyRun.err;
     EXPECT_EQ(fewRun.pages, std::vector<size_t>{150});

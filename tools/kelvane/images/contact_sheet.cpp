@@ -1,13 +1,10 @@
 #include "images/contact_sheet.h"
 
-#include "cli_error.h"
 #include "output/output_directory.h"
 #include "text/count_text.h"
 #include "text/hex_text.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace kelvane::cli {
 
@@ -132,30 +129,19 @@ ContactSheet::ContactSheet(const WriterContext& context, const std::string& titl
     for (const WriterStream& stream : context.streams) {
         std::string heading = "<h2>PID " + HexText(stream.pid, 4);
         if (!stream.language.empty()) heading += " [" + HtmlEscape(stream.language) + "]";
-        sections_.push_back({heading, "page"});
+        sections_.push_back({heading, "page", 0, std::make_unique<SpoolFile>()});
     }
     for (const WriterStream& page : context.teletextPages) {
         std::string heading =
             "<h2>PID " + HexText(page.pid, 4) + " teletext page " + TeletextPageText(page.teletextPage);
         if (!page.language.empty()) heading += " [" + HtmlEscape(page.language) + "]";
-        sections_.push_back({heading, "cue"});
+        sections_.push_back({heading, "cue", 0, std::make_unique<SpoolFile>()});
     }
-    for (Section& section : sections_) {
-        section.spool = std::tmpfile();
-        if (section.spool == nullptr)
-            throw CliError(std::string("cannot make a temporary file for the contact sheet: ") + std::strerror(errno));
-    }
-}
-
-ContactSheet::~ContactSheet() {
-    for (Section& section : sections_)
-        if (section.spool != nullptr) std::fclose(section.spool);
 }
 
 void ContactSheet::Spool(Section& section, const std::string& html) {
     ++section.count;
-    if (std::fwrite(html.data(), 1, html.size(), section.spool) != html.size())
-        throw CliError(std::string("cannot write the contact sheet's temporary file: ") + std::strerror(errno));
+    section.figures->Write(html);
 }
 
 void ContactSheet::Ended(size_t stream, const PageRecord& record) { Spool(sections_[stream], Figure(record)); }
@@ -170,15 +156,10 @@ void ContactSheet::Close(bool complete) {
         file_->Write(
             "<p class=\"incomplete\">Incomplete: the run was interrupted; this sheet shows what was decoded "
             "before it stopped.</p>\n");
-    std::vector<char> buffer(size_t{64} << 10);
     for (Section& section : sections_) {
         file_->Write(section.heading + ": " + CountText(section.count, section.noun) +
                      "</h2>\n<div class=\"pages\">\n");
-        std::rewind(section.spool);
-        for (size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), section.spool)) > 0;)
-            file_->Write(buffer.data(), n);
-        if (std::ferror(section.spool))
-            throw CliError(std::string("cannot read the contact sheet's temporary file: ") + std::strerror(errno));
+        section.figures->CopyTo(*file_);
         file_->Write("</div>\n");
     }
     file_->Write("</body>\n</html>\n");

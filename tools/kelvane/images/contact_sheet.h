@@ -6,9 +6,9 @@
 #pragma once
 
 #include "output/output_file.h"
+#include "output/spool_file.h"
 #include "writers/page_writer.h"
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,9 +20,6 @@ public:
     // `title`: the recording. Throws CliError as OutputFile does, or when
     // a spool file cannot be made.
     ContactSheet(const WriterContext& context, const std::string& title);
-    ~ContactSheet() override;
-    ContactSheet(const ContactSheet&) = delete;
-    ContactSheet& operator=(const ContactSheet&) = delete;
 
     void Started(size_t, PageRecord&, const ShownPage&) override {}
     void Ended(size_t stream, const PageRecord& record) override;
@@ -39,7 +36,7 @@ private:
         std::string heading;  // up to the count
         const char* noun;
         size_t count = 0;
-        FILE* spool = nullptr;
+        std::unique_ptr<SpoolFile> figures;
     };
 
     void Spool(Section& section, const std::string& html);

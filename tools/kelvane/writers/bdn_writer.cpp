@@ -4,6 +4,7 @@
 #include "images/contact_sheet.h"
 #include "output/output_directory.h"
 #include "output/output_file.h"
+#include "output/spool_file.h"
 #include "writers/bdn_timecode.h"
 #include "writers/format_writers.h"
 #include "writers/output_names.h"
@@ -24,11 +25,17 @@ struct BdnEvent {
     std::string file;
 };
 
+// A stream's events go to a spool as they end; the head, which counts them,
+// is written before them at the end.
 struct BdnStream {
     WriterStream stream;
     std::string folder;
     int32_t pageHeight = 0;
-    std::vector<BdnEvent> events;
+    BdnEvent shown;  // the event of the page shown
+    std::unique_ptr<SpoolFile> events;
+    size_t count = 0;
+    int64_t first = 0;
+    int64_t last = 0;
 };
 
 std::string Attribute(const char* name, const std::string& value) {
@@ -42,20 +49,7 @@ std::string EventXml(const BdnEvent& e, int64_t in, int64_t out, const BdnRate& 
            Attribute("Y", std::to_string(e.box.y)) + ">" + HtmlEscape(e.file) + "</Graphic>\n    </Event>\n";
 }
 
-std::string BdnXml(const BdnStream& s) {
-    const BdnRate rate = RateOf(s.stream.video);
-    // Events shorter than half a frame show on no frame and are left out.
-    std::string events;
-    size_t count = 0;
-    int64_t first = 0, last = 0;
-    for (const BdnEvent& e : s.events) {
-        const int64_t in = FrameAt(e.inTicks, rate), out = FrameAt(e.outTicks, rate);
-        if (out <= in) continue;
-        first = count == 0 ? in : first;
-        last = out;
-        ++count;
-        events += EventXml(e, in, out, rate);
-    }
+std::string BdnHead(const BdnStream& s, const BdnRate& rate) {
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<BDN Version=\"0.93\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
@@ -65,10 +59,10 @@ std::string BdnXml(const BdnStream& s) {
     xml += "    <Language" + Attribute("Code", s.stream.language.empty() ? "und" : s.stream.language) + "/>\n";
     xml += "    <Format" + Attribute("VideoFormat", VideoFormatName(s.stream.video, s.pageHeight, rate)) +
            Attribute("FrameRate", rate.name) + Attribute("DropFrame", "False") + "/>\n";
-    xml += "    <Events" + Attribute("Type", "Graphic") + Attribute("FirstEventInTC", TimeCode(first, rate)) +
-           Attribute("LastEventOutTC", TimeCode(last, rate)) + Attribute("NumberofEvents", std::to_string(count)) +
-           "/>\n  </Description>\n  <Events>\n" + events;
-    return xml + "  </Events>\n</BDN>\n";
+    xml += "    <Events" + Attribute("Type", "Graphic") + Attribute("FirstEventInTC", TimeCode(s.first, rate)) +
+           Attribute("LastEventOutTC", TimeCode(s.last, rate)) + Attribute("NumberofEvents", std::to_string(s.count)) +
+           "/>\n  </Description>\n  <Events>\n";
+    return xml;
 }
 
 class BdnWriter : public PageWriter {
@@ -78,6 +72,7 @@ public:
             BdnStream& out = streams_.emplace_back();
             out.stream = stream;
             out.folder = OutputPath(context.directory, OutputStem(stream) + "_bdn");
+            out.events = std::make_unique<SpoolFile>();
             std::error_code error;
             std::filesystem::create_directories(out.folder, error);
             if (error) throw CliError("cannot create " + out.folder + ": " + error.message());
@@ -93,16 +88,29 @@ public:
         event.file = PageImageName(out.stream, record.number);
         WritePng(OutputPath(out.folder, event.file), page.bitmap, record.box, overwrite_);
         out.pageHeight = page.bitmap.height;
-        out.events.push_back(event);
+        out.shown = event;
     }
 
+    // Events shorter than half a frame show on no frame and are left out.
     void Ended(size_t stream, const PageRecord& record) override {
-        streams_[stream].events.back().outTicks = record.endTicks;
+        BdnStream& out = streams_[stream];
+        const BdnRate rate = RateOf(out.stream.video);
+        const int64_t in = FrameAt(out.shown.inTicks, rate), end = FrameAt(record.endTicks, rate);
+        if (end <= in) return;
+        out.first = out.count == 0 ? in : out.first;
+        out.last = end;
+        ++out.count;
+        out.events->Write(EventXml(out.shown, in, end, rate));
     }
 
     void Finish() override {
-        for (const BdnStream& stream : streams_)
-            WriteTextFile(OutputPath(stream.folder, "bdn.xml"), BdnXml(stream), overwrite_);
+        for (const BdnStream& stream : streams_) {
+            OutputFile file(OutputPath(stream.folder, "bdn.xml"), overwrite_);
+            file.Write(BdnHead(stream, RateOf(stream.stream.video)));
+            stream.events->CopyTo(file);
+            file.Write("  </Events>\n</BDN>\n");
+            file.Close();
+        }
     }
 
 private:

@@ -89,14 +89,19 @@ HRESULT ResultOf(PumpOutcome outcome) {
 // extraction again from the first packet, as Rewind does.
 HRESULT CKelvaneObj::ScanFile() {
     if (file.Eof()) file.ClearState();
-    const HRESULT result = kelvane::ScanFile(file, *catalog, dataStart, packetExtra, readPosition);
+    const ScanResult result = kelvane::ScanFile(file, *catalog, dataStart, packetExtra, readPosition);
     // Streams may be registered after any scan of the file, also one that
     // found no packet size: GetNextSubtitle then reads 188-byte packets.
     scanned = scanned || file.IsOpen();
     // A probe that met the end of a short file leaves no end-of-file state.
     if (file.Eof()) file.ClearState();
-    if (result == S_OK || result == E_SCAN_INCOMPLETE) Rewind();
-    return result;
+    switch (result) {
+    case ScanResult::Complete: Rewind(); return S_OK;
+    case ScanResult::Incomplete: Rewind(); return E_SCAN_INCOMPLETE;
+    case ScanResult::NoPacketSync: return E_NO_PACKET_SYNC;
+    case ScanResult::NothingRead: return E_FAIL;
+    }
+    return E_FAIL;
 }
 
 HRESULT CKelvaneObj::GetNextSubtitle(uint32_t* pid, void*, void*, int32_t* timeMs, uint8_t* pageTimeOut,

@@ -17,15 +17,15 @@ constexpr int32_t kReadLimit = 80000000;
 
 }  // namespace
 
-HRESULT ScanFile(InputFile& file, ProgramCatalog& catalog, int32_t& dataStart, int32_t& packetExtra,
-                 int64_t& readPosition) {
+ScanResult ScanFile(InputFile& file, ProgramCatalog& catalog, int32_t& dataStart, int32_t& packetExtra,
+                    int64_t& readPosition) {
     // Every scan probes from the start of the file, whatever read last; a
     // failed stream does not seek and the probe then fails.
     file.Seek(0, InputFile::SeekFrom::Begin);
     catalog.span.Restart();
     int32_t foundStart = 0;
     int32_t foundExtra = 0;
-    if (!ProbePacketSize(file, foundStart, foundExtra)) return E_NO_PACKET_SYNC;
+    if (!ProbePacketSize(file, foundStart, foundExtra)) return ScanResult::NoPacketSync;
     dataStart = foundStart;
     packetExtra = foundExtra;
 
@@ -40,7 +40,7 @@ HRESULT ScanFile(InputFile& file, ProgramCatalog& catalog, int32_t& dataStart, i
     int64_t scannedEnd = dataStart;
     int32_t requested = 0;
     bool scanned = false;
-    HRESULT result = E_FAIL;
+    ScanResult result = ScanResult::NothingRead;
     while (true) {
         const int64_t delivered = file.Read(chunk.get(), chunkSize);
         requested += chunkSize;
@@ -54,12 +54,12 @@ HRESULT ScanFile(InputFile& file, ProgramCatalog& catalog, int32_t& dataStart, i
             catalog.ScanChunk(chunk.get(), wholeLength);
             scanned = true;
             if (catalog.scanDone) {
-                result = S_OK;
+                result = ScanResult::Complete;
                 break;
             }
         }
         if (!file.Good() || requested > kReadLimit) {
-            if (scanned) result = E_SCAN_INCOMPLETE;
+            if (scanned) result = ScanResult::Incomplete;
             break;
         }
     }

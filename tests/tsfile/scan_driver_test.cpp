@@ -30,7 +30,7 @@ struct Scan {
         catalog->limitKind = LimitByBytes;
         EXPECT_TRUE(file.Open(path.c_str()));
     }
-    HRESULT Run() { return ScanFile(file, *catalog, dataStart, packetExtra, readPosition); }
+    ScanResult Run() { return ScanFile(file, *catalog, dataStart, packetExtra, readPosition); }
 };
 
 int PacketsPerChunk(int packetSize) { return 188000 / packetSize; }
@@ -60,7 +60,7 @@ Bytes File(int packetSize, int packets, int psiAt, bool withVideo = false, uint8
 struct ResultCase {
     std::string name;
     Bytes bytes;
-    HRESULT result;
+    ScanResult result;
     size_t programs;
     int32_t dataStart;
     int32_t packetExtra;
@@ -98,30 +98,31 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ScanDriverResult,
     testing::Values(
         // The whole packets of a chunk that the file ends inside are scanned.
-        ResultCase{"shorter_than_one_chunk", Truncated(File(188, 600, 0), 100000), S_OK, 1, 0, 0},
+        ResultCase{"shorter_than_one_chunk", Truncated(File(188, 600, 0), 100000), ScanResult::Complete, 1, 0, 0},
         ResultCase{"shorter_than_one_chunk_analysis_waiting", Truncated(File(188, 600, 0, true), 100000),
-                   E_SCAN_INCOMPLETE, 1, 0, 0},
-        ResultCase{"exactly_one_chunk_complete", File(188, 1000, 0), S_OK, 1, 0, 0},
-        ResultCase{"exactly_one_chunk_analysis_waiting", File(188, 1000, 0, true), E_SCAN_INCOMPLETE, 1, 0, 0},
-        ResultCase{"psi_only_in_the_skipped_stretch", File(188, 3001, 1000), E_SCAN_INCOMPLETE, 0, 0, 0},
-        ResultCase{"psi_in_the_third_stretch", File(188, 3001, 2000), S_OK, 1, 0, 0},
+                   ScanResult::Incomplete, 1, 0, 0},
+        ResultCase{"exactly_one_chunk_complete", File(188, 1000, 0), ScanResult::Complete, 1, 0, 0},
+        ResultCase{"exactly_one_chunk_analysis_waiting", File(188, 1000, 0, true), ScanResult::Incomplete, 1, 0, 0},
+        ResultCase{"psi_only_in_the_skipped_stretch", File(188, 3001, 1000), ScanResult::Incomplete, 0, 0, 0},
+        ResultCase{"psi_in_the_third_stretch", File(188, 3001, 2000), ScanResult::Complete, 1, 0, 0},
         ResultCase{"packets_of_192_third_stretch", File(192, 3 * PacketsPerChunk(192) + 1, 2 * PacketsPerChunk(192)),
-                   S_OK, 1, 4, 4},
+                   ScanResult::Complete, 1, 4, 4},
         ResultCase{"packets_of_204_third_stretch", File(204, 3 * PacketsPerChunk(204) + 1, 2 * PacketsPerChunk(204)),
-                   S_OK, 1, 0, 16},
+                   ScanResult::Complete, 1, 0, 16},
         ResultCase{"packets_of_208_third_stretch", File(208, 3 * PacketsPerChunk(208) + 1, 2 * PacketsPerChunk(208)),
-                   S_OK, 1, 0, 20},
+                   ScanResult::Complete, 1, 0, 20},
         // Sync bytes in the bytes after each packet must not change the
         // packet size the probe found.
-        ResultCase{"packets_of_204_with_0x47_after_each", File(204, 1000, 0, false, 0x47), S_OK, 1, 0, 16},
-        ResultCase{"packets_of_192_with_0x47_in_a_prefix", WithByte(File(192, 1000, 0, false, 0x00), 193, 0x47), S_OK,
-                   1, 4, 4}),
+        ResultCase{"packets_of_204_with_0x47_after_each", File(204, 1000, 0, false, 0x47), ScanResult::Complete, 1, 0,
+                   16},
+        ResultCase{"packets_of_192_with_0x47_in_a_prefix", WithByte(File(192, 1000, 0, false, 0x00), 193, 0x47),
+                   ScanResult::Complete, 1, 4, 4}),
     [](const testing::TestParamInfo<ResultCase>& info) { return info.param.name; });
 
 TEST(ScanDriver, ProbeFailureChangesNothing) {
     TempTsFile temp(Bytes(5000, 0x00));
     Scan scan(temp.widePath());
-    EXPECT_EQ(scan.Run(), E_NO_PACKET_SYNC);
+    EXPECT_EQ(scan.Run(), ScanResult::NoPacketSync);
     EXPECT_EQ(scan.readPosition, -7);
     EXPECT_EQ(scan.dataStart, -7);
     EXPECT_EQ(scan.packetExtra, -7);
@@ -133,7 +134,7 @@ TEST(ScanDriver, FailedStreamStaysFailed) {
     Scan scan(temp.widePath());
     scan.file.Seek(-1, InputFile::SeekFrom::Begin);
     ASSERT_TRUE(scan.file.Failed());
-    EXPECT_EQ(scan.Run(), E_NO_PACKET_SYNC);
+    EXPECT_EQ(scan.Run(), ScanResult::NoPacketSync);
     EXPECT_TRUE(scan.file.Failed());
     EXPECT_EQ(scan.readPosition, -7);
 }
@@ -144,7 +145,7 @@ TEST(ScanDriver, SecondScanProbesFromTheStart) {
         SCOPED_TRACE(withVideo);
         TempTsFile temp(File(192, 2 * PacketsPerChunk(192) + 10, 0, withVideo));
         Scan scan(temp.widePath());
-        const HRESULT expected = withVideo ? E_SCAN_INCOMPLETE : S_OK;
+        const ScanResult expected = withVideo ? ScanResult::Incomplete : ScanResult::Complete;
         EXPECT_EQ(scan.Run(), expected);
         scan.file.Seek(1000, InputFile::SeekFrom::Begin);
         scan.dataStart = -7;
@@ -184,7 +185,7 @@ TEST(ScanDriver, ReadLimit) {
             ASSERT_TRUE(out.good());
         }
         Scan scan(temp.widePath());
-        EXPECT_EQ(scan.Run(), E_SCAN_INCOMPLETE);
+        EXPECT_EQ(scan.Run(), ScanResult::Incomplete);
         EXPECT_EQ(scan.catalog->programs.size(), c.programs);
         EXPECT_TRUE(scan.file.Good());
     }

@@ -14,6 +14,8 @@
 
 namespace kelvane::cli {
 
+// `file`: the recording; the command line names one or more, each run in
+// turn (recordings/each_recording.h).
 struct InfoOptions {
     std::string file;
     bool json = false;
@@ -37,8 +39,13 @@ struct ExtractOptions {
     OcrOptions ocr;            // for the text formats
 };
 
+class ProgressBar;
+
 int RunInfo(IKelvane& extractor, const InfoOptions& options, FILE* out, FILE* err);
-int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FILE* err);
+// `progress`: the bar of a run over several recordings; null: a bar of its
+// own on `err` when it is a terminal (unless quiet).
+int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FILE* err,
+               ProgressBar* progress = nullptr);
 
 // OpenFile and ScanFile. Returns S_OK or E_SCAN_INCOMPLETE (`info` says
 // what is missing); throws CliError for a file that cannot be opened or is

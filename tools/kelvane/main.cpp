@@ -2,18 +2,25 @@
 // extracts its DVB subtitles as images, through KelvaneLib.
 #include "cli_error.h"
 #include "commands.h"
+#include "exit_codes.h"
 #include "extraction/stream_filter.h"
 #include "extraction/stream_selection.h"
 #include "extraction/teletext_selection.h"
+#include "input/recording_list.h"
 #include "kelvane_module.h"
 #include "output/open_file_limit.h"
+#include "recordings/each_recording.h"
 #include "terminal/interruption.h"
+#include "terminal/progress_bar.h"
 #include "text/delay_text.h"
 #include "writers/writer_registry.h"
 
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <vector>
@@ -21,13 +28,6 @@
 namespace {
 
 using namespace kelvane::cli;
-
-// 0: done; 1: the input could not be read, the output not written or a
-// page was lost; 2: the command line was wrong; 3 (kNothingFoundExit):
-// nothing found to write; 130 (kInterruptedExit): stopped by SIGINT or
-// SIGTERM.
-constexpr int kFailureExit = 1;
-constexpr int kUsageExit = 2;
 
 // CLI11's messages as the command's other errors begin.
 std::string FailureMessage(const CLI::App*, const CLI::Error& error) {
@@ -83,6 +83,54 @@ std::string TeletextPageValidator(const std::string& text) {
     return {};
 }
 
+// `info` on each recording: the reports one after another, a blank line
+// between them; with --json and several recordings, one JSON array of them.
+int RunInfos(const std::vector<std::string>& recordings, InfoOptions info) {
+    const bool array = info.json && recordings.size() > 1;
+    size_t printed = 0;
+    if (array) std::fputs("[\n", stdout);
+    const int exit = RunEachRecording(
+        recordings,
+        [&](const std::string& file) {
+            info.file = file;
+            char* text = nullptr;
+            size_t size = 0;
+            FILE* report = open_memstream(&text, &size);
+            if (report == nullptr) throw CliError("out of memory");
+            int code = kFailureExit;
+            try {
+                ExtractorHandle extractor = CreateExtractor();
+                code = RunInfo(*extractor, info, report, stderr);
+            } catch (...) {
+                std::fclose(report);
+                std::free(text);
+                throw;
+            }
+            std::fclose(report);
+            std::fputs(printed++ == 0 ? "" : array ? ",\n" : "\n", stdout);
+            std::fwrite(text, 1, size, stdout);
+            std::free(text);
+            return code;
+        },
+        nullptr, false, stdout, stderr);
+    if (array) std::fputs("]\n", stdout);
+    return exit;
+}
+
+// `extract` on each recording, with one progress bar across them; the
+// options' file is each recording in turn.
+int RunExtracts(const std::vector<std::string>& recordings, ExtractOptions extract) {
+    ProgressBar progress(stderr, !extract.quiet && isatty(fileno(stderr)) != 0);
+    return RunEachRecording(
+        recordings,
+        [&](const std::string& file) {
+            extract.file = file;
+            ExtractorHandle extractor = CreateExtractor();
+            return RunExtract(*extractor, extract, stdout, stderr, &progress);
+        },
+        &progress, !extract.quiet, stdout, stderr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,13 +142,21 @@ int main(int argc, char** argv) {
 
     InfoOptions info;
     CLI::App* infoCommand = app.add_subcommand("info", "Show the programs, services and streams");
-    infoCommand->add_option("FILE", info.file, "Transport stream file")->required();
+    std::vector<std::string> infoFiles;
+    std::string infoList;
+    infoCommand->add_option("FILE", infoFiles, "Transport stream files");
+    infoCommand->add_option("--from-list", infoList, "Also each file named in LIST, one path per line (-: stdin)")
+        ->type_name("LIST");
     infoCommand->add_flag("--json", info.json, "Print JSON with the raw values");
 
     ExtractOptions extract;
     CLI::App* extractCommand =
         app.add_subcommand("extract", "Write the DVB subtitle pages as PNG images with an index");
-    extractCommand->add_option("FILE", extract.file, "Transport stream file")->required();
+    std::vector<std::string> extractFiles;
+    std::string extractList;
+    extractCommand->add_option("FILE", extractFiles, "Transport stream files, each with its own outputs and index");
+    extractCommand->add_option("--from-list", extractList, "Also each file named in LIST, one path per line (-: stdin)")
+        ->type_name("LIST");
     extractCommand
         ->add_option("-p,--pid", extract.pids,
                      "PID of a DVB subtitle or teletext stream (decimal or 0x hex; a teletext PID gives its "
@@ -173,19 +229,22 @@ int main(int argc, char** argv) {
         return app.exit(error) == 0 ? 0 : kUsageExit;
     }
 
-    CatchInterruptions();
-    RaiseOpenFileLimit();
+    const bool infoRun = infoCommand->parsed();
+    std::vector<std::string> recordings;
     try {
-        ExtractorHandle extractor = CreateExtractor();
-        if (infoCommand->parsed()) return RunInfo(*extractor, info, stdout, stderr);
-        return RunExtract(*extractor, extract, stdout, stderr);
-    } catch (const NothingSelected& nothing) {
-        std::fprintf(stderr, "kelvane: error: nothing to write: %s\n", nothing.what());
-        return kNothingFoundExit;
+        recordings = RecordingsOfRun(infoRun ? infoFiles : extractFiles, infoRun ? infoList : extractList, stdin);
     } catch (const CliError& error) {
         std::fprintf(stderr, "kelvane: error: %s\n", error.what());
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "kelvane: error: %s\n", error.what());
+        return kFailureExit;
     }
-    return kFailureExit;
+    if (recordings.empty()) {
+        std::fprintf(stderr,
+                     "kelvane: error: no recording given: name one or more files, or --from-list LIST\n"
+                     "Run with --help for more information.\n");
+        return kUsageExit;
+    }
+
+    CatchInterruptions();
+    RaiseOpenFileLimit();
+    return infoRun ? RunInfos(recordings, info) : RunExtracts(recordings, extract);
 }

@@ -92,10 +92,11 @@ TEST(OutputFilesProgramTest, AFailedWriteLeavesNoPartOfAFile) {
     }
 }
 
-// The program started on `arguments`, its stderr read through a pipe.
+// The program started on `arguments`, its stderr read through a pipe, its
+// stdout into the file `outPath` (or nowhere).
 class RunningProgram {
 public:
-    explicit RunningProgram(const std::vector<std::string>& arguments) {
+    explicit RunningProgram(const std::vector<std::string>& arguments, const std::string& outPath = "/dev/null") {
         std::vector<std::string> owned = {KELVANE_CLI_PATH};
         owned.insert(owned.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
@@ -106,7 +107,8 @@ public:
         child_ = fork();
         if (child_ == 0) {
             const int null = open("/dev/null", O_RDWR);
-            dup2(null, 0), dup2(null, 1), dup2(pipeEnds[1], 2);
+            const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(null, 0), dup2(out, 1), dup2(pipeEnds[1], 2);
             execv(argv[0], argv.data());
             _exit(127);
         }
@@ -239,6 +241,30 @@ TEST(OutputFilesProgramTest, ASignalFinishesTheFilesWithWhatWasDecoded) {
         ProgramRun again = RunKelvane({"extract", "--quiet", "--force", "-f", "png,sup", "-o", out.string(), input});
         EXPECT_EQ(again.exitCode, 0) << again.err;
         EXPECT_EQ(nlohmann::json::parse(ReadTextFile(out / "pid_0x0103.json"))["complete"], true);
+    }
+}
+
+// A signal stops a run over several recordings in the one it reads, which
+// is finished as a single one would be; the others are not begun.
+TEST(OutputFilesProgramTest, ASignalLeavesTheRecordingsNotBegunUnread) {
+    TempDirectory dir;
+    const std::string input = dir / "many_pages.ts";
+    WriteManyPages(input, 400);
+    const fs::path out = dir.Path() / "out";
+    const std::string next = Fixture("mpeg2_latm_dvbsub_192.ts");
+    const int watch = WatchNames(out);
+    RunningProgram program({"extract", "-f", "png", "-o", out.string(), input, next}, dir / "summary");
+    WaitForFirstPage(watch);
+    close(watch);
+    program.Signal(SIGINT);
+    EXPECT_EQ(program.Wait(), 130) << program.Err();
+    const std::string summary = ReadTextFile(dir / "summary");
+    EXPECT_NE(summary.find(input + ": interrupted\n" + next + ": not read (interrupted)\n"), std::string::npos)
+        << summary;
+    EXPECT_EQ(nlohmann::json::parse(ReadTextFile(out / "pid_0x0103.json"))["complete"], false);
+    for (const std::string& name : FileNames(out)) {
+        EXPECT_EQ(name.find("0x01E3"), std::string::npos) << name;
+        EXPECT_EQ(name.find("mpeg2_latm"), std::string::npos) << name;
     }
 }
 

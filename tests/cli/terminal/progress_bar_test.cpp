@@ -15,6 +15,7 @@ TEST(ProgressBarTest, TheLineFitsTheTerminal) {
         int32_t perMille;
         size_t pages;
         const char* line;
+        const char* part = "";
     } cases[] = {
         {40, 420, 7, "[########.............]  42.0%  7 pages"},
         {80, 0, 0, "[..................................................]   0.0%  0 pages"},
@@ -26,9 +27,11 @@ TEST(ProgressBarTest, TheLineFitsTheTerminal) {
         {28, 420, 7, " 42.0%  7 pages"},
         {10, 420, 7, " 42.0%  7"},
         {0, 420, 7, ""},
+        {60, 420, 7, "[##########................]  42.0%  7 pages  recording 2/5", "recording 2/5"},
+        {40, 420, 7, " 42.0%  7 pages  recording 2/5", "recording 2/5"},
     };
     for (const auto& c : cases) {
-        std::string line = ProgressLine(c.columns, c.perMille, c.pages);
+        std::string line = ProgressLine(c.columns, c.perMille, c.pages, c.part);
         EXPECT_EQ(line, c.line) << c.columns << " columns";
         EXPECT_LT(static_cast<int>(line.size()), std::max(c.columns, 1)) << line;
     }
@@ -90,6 +93,23 @@ TEST_F(ProgressBarClockTest, FinishShowsTheLastValuesAndEndsTheLine) {
               "\r[#####################] 100.0%  3 pages\x1b[K\n");
     bar.Finish();
     EXPECT_EQ(Redraws(), 2u);
+}
+
+// The recordings of a run share the bar: each takes its share of it, its
+// pages add to those before, and the line names it.
+TEST_F(ProgressBarClockTest, PartsShareTheBar) {
+    ProgressBar bar(
+        stream, true, [] { return 70; }, [this] { return now; });
+    bar.StartPart(0, 2, 0, 250);
+    bar.Update(1000, 4);
+    bar.Finish();
+    bar.StartPart(1, 2, 250, 1000);
+    now = 1000;
+    bar.Update(500, 3);
+    bar.Finish();
+    EXPECT_EQ(Drawn(),
+              "\r[#########...........................]  25.0%  4 pages  recording 1/2\x1b[K\n"
+              "\r[######################..............]  62.5%  7 pages  recording 2/2\x1b[K\n");
 }
 
 TEST_F(ProgressBarClockTest, ADisabledBarDrawsNothing) {

@@ -137,7 +137,7 @@ bool WarnOfLostPages(const std::vector<PageTimeline>& timelines, FILE* err) {
 
 }  // namespace
 
-int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FILE* err) {
+int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FILE* err, ProgressBar* shared) {
     std::vector<uint16_t> pids = ParsePids(options.pids);
     Catalogue catalogue;
     catalogue.scanResult = OpenAndScan(extractor, options.file);
@@ -149,7 +149,8 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
     std::vector<SelectedStream> streams = ChooseDvbStreams(catalogue, pids, filter, !teletextPages.empty());
 
     const TimeOrigin origin = ChooseOrigin(options);
-    ProgressBar progress(err, !options.quiet && isatty(fileno(err)) != 0);
+    ProgressBar own(err, shared == nullptr && !options.quiet && isatty(fileno(err)) != 0);
+    ProgressBar& progress = shared != nullptr ? *shared : own;
     std::shared_ptr<TextOutput> text = MakeTextOutput(options, streams, progress, err);
     const bool sheet = WritesPng(options) || !teletextPages.empty();
     const std::vector<std::string> teletextFormats = TeletextFormats(options);

@@ -18,14 +18,11 @@ struct StreamFilter {
     bool noSdh = false;                     // leave out hard-of-hearing streams
 };
 
-// The exit code of a run with nothing to write.
-constexpr int kNothingFoundExit = 3;
-
 // Nothing in the recording matches what the options ask for: the run has
 // nothing to write (exit 3).
 class NothingSelected : public CliError {
 public:
-    using CliError::CliError;
+    explicit NothingSelected(const std::string& message) : CliError(message, kNothingFoundExit, "nothing to write: ") {}
 };
 
 // The program that `text` names: its program_number (decimal or 0x hex) or

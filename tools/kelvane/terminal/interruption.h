@@ -5,10 +5,9 @@
 // the outputs not yet complete (whole files stay, nothing cut is left).
 #pragma once
 
-namespace kelvane::cli {
+#include "exit_codes.h"
 
-// The exit code of a run stopped by a signal, as shells report SIGINT.
-constexpr int kInterruptedExit = 130;
+namespace kelvane::cli {
 
 // Blocks both signals in the calling thread and every thread it starts
 // later, and takes them in a thread of their own. Called once, before any

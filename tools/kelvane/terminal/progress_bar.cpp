@@ -25,11 +25,12 @@ int64_t SteadyClockMs() {
 
 }  // namespace
 
-std::string ProgressLine(int columns, int32_t perMille, size_t pages) {
+std::string ProgressLine(int columns, int32_t perMille, size_t pages, const std::string& part) {
     perMille = std::clamp(perMille, 0, 1000);
     char percent[16];
     std::snprintf(percent, sizeof percent, "%3d.%d%%", perMille / 10, perMille % 10);
     std::string figures = std::string(percent) + "  " + CountText(pages, "page");
+    if (!part.empty()) figures += "  " + part;
     size_t room = static_cast<size_t>(std::max(columns - 1, 0));
     // "[", the bar, "] ", then the figures.
     int barWidth = std::min(kMaxBarWidth, static_cast<int>(room) - 3 - static_cast<int>(figures.size()));
@@ -57,8 +58,8 @@ ProgressBar::~ProgressBar() {
 
 void ProgressBar::Update(int32_t perMille, size_t pages) {
     if (!enabled_) return;
-    perMille_ = std::clamp(perMille, 0, 1000);
-    pages_ = pages;
+    perMille_ = partFrom_ + (partTo_ - partFrom_) * std::clamp(perMille, 0, 1000) / 1000;
+    pages_ = pagesBefore_ + pages;
     if (drawn_ && perMille_ == drawnPerMille_ && pages_ == drawnPages_) return;
     int64_t now = clockMs_();
     if (drawn_ && now - drawnAtMs_ < kRedrawIntervalMs) return;
@@ -73,11 +74,18 @@ void ProgressBar::Finish() {
     drawn_ = false;
 }
 
+void ProgressBar::StartPart(size_t part, size_t parts, int32_t fromPerMille, int32_t toPerMille) {
+    partFrom_ = std::clamp(fromPerMille, 0, 1000);
+    partTo_ = std::clamp(toPerMille, partFrom_, 1000);
+    pagesBefore_ = pages_;
+    part_ = parts > 1 ? "recording " + std::to_string(part + 1) + "/" + std::to_string(parts) : "";
+}
+
 void ProgressBar::Draw() {
     drawn_ = true;
     drawnPerMille_ = perMille_;
     drawnPages_ = pages_;
-    std::fprintf(out_, "\r%s%s", ProgressLine(columns_(), perMille_, pages_).c_str(), kEraseToEndOfLine);
+    std::fprintf(out_, "\r%s%s", ProgressLine(columns_(), perMille_, pages_, part_).c_str(), kEraseToEndOfLine);
     std::fflush(out_);
 }
 

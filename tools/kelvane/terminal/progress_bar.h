@@ -12,9 +12,10 @@
 namespace kelvane::cli {
 
 // The bar's line for a terminal of `columns`: "[####......]  42.0%  7 pages",
-// at most columns - 1 characters (a line that fills the last column wraps
-// on some terminals); the bar goes first when the room is short.
-std::string ProgressLine(int columns, int32_t perMille, size_t pages);
+// then `part` when given ("recording 2/5"), at most columns - 1 characters
+// (a line that fills the last column wraps on some terminals); the bar goes
+// first when the room is short.
+std::string ProgressLine(int columns, int32_t perMille, size_t pages, const std::string& part = "");
 
 class ProgressBar {
 public:
@@ -35,6 +36,11 @@ public:
     void Update(int32_t perMille, size_t pages);
     // Draws the last values if they are not shown yet and ends the line.
     void Finish();
+    // The updates from now on are of part `part` (from 0) of `parts` (the
+    // recordings of a run): their per mille takes the bar from
+    // `fromPerMille` to `toPerMille`, their pages add to those shown so far,
+    // and the line names the part when there are several.
+    void StartPart(size_t part, size_t parts, int32_t fromPerMille, int32_t toPerMille);
 
 private:
     void Draw();
@@ -49,6 +55,10 @@ private:
     size_t pages_ = 0;
     int32_t drawnPerMille_ = -1;
     size_t drawnPages_ = 0;
+    std::string part_;  // "recording 2/5"; empty for a single part
+    int32_t partFrom_ = 0;
+    int32_t partTo_ = 1000;
+    size_t pagesBefore_ = 0;
 };
 
 }  // namespace kelvane::cli

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -219,6 +220,10 @@ int main(int argc, char** argv) {
 
     try {
         app.parse(argc, argv);
+        // A recording named, or a list of them.
+        for (const auto& [command, files, list] :
+             {std::tie(infoCommand, infoFiles, infoList), std::tie(extractCommand, extractFiles, extractList)})
+            if (command->parsed() && files.empty() && list.empty()) throw CLI::RequiredError("FILE");
         if (extractCommand->parsed()) {
             extract.delayMs = ParseDelayMs(delay);
             const std::string unused = UnusedOptionMessage(*extractCommand, extract.formats);
@@ -238,9 +243,8 @@ int main(int argc, char** argv) {
         return kFailureExit;
     }
     if (recordings.empty()) {
-        std::fprintf(stderr,
-                     "kelvane: error: no recording given: name one or more files, or --from-list LIST\n"
-                     "Run with --help for more information.\n");
+        std::fprintf(stderr, "kelvane: error: the list %s names no recording\n",
+                     infoRun ? infoList.c_str() : extractList.c_str());
         return kUsageExit;
     }
 

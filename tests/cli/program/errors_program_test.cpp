@@ -146,6 +146,7 @@ TEST(ErrorsProgramTest, UsageErrorsExitTwoWithTheParsersMessage) {
     } cases[] = {
         {{}, "A subcommand is required"},
         {{"info"}, "FILE is required"},
+        {{"extract", "-f", "sup"}, "FILE is required"},
         {{"extract", Fixture(kSample), "--bogus"}, "The following argument was not expected: --bogus"},
         {{"frobnicate"}, "A subcommand is required"},
         {{"extract", Fixture(kSample), "-o"}, "--output: 1 required TEXT missing"},
@@ -183,7 +184,7 @@ TEST(ErrorsProgramTest, UsageErrorsExitTwoWithTheParsersMessage) {
 TEST(ErrorsProgramTest, HelpAndVersionSucceedAndNameTheProgramWithoutItsPath) {
     ProgramRun help = RunKelvane({"extract", "--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_NE(help.out.find("Usage: kelvane extract [OPTIONS] FILE"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("Usage: kelvane extract [OPTIONS] [FILE...]"), std::string::npos) << help.out;
     ProgramRun version = RunKelvane({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out.rfind("kelvane ", 0), 0u) << version.out;

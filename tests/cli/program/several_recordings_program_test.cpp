@@ -98,9 +98,11 @@ TEST(SeveralRecordingsProgramTest, TheRecordingsOfAList) {
     EXPECT_EQ(unreadable.exitCode, 1);
     EXPECT_EQ(unreadable.err,
               "kelvane: error: cannot read the list " + recordings.missing + ": No such file or directory\n");
-    const ProgramRun none = RunKelvane({"extract", "-f", "sup"});
+    const std::string empty = recordings.dir / "empty.txt";
+    std::ofstream(empty) << "\n";
+    const ProgramRun none = RunKelvane({"extract", "-f", "sup", "--from-list", empty});
     EXPECT_EQ(none.exitCode, 2);
-    EXPECT_EQ(none.err.rfind("kelvane: error: no recording given", 0), 0u) << none.err;
+    EXPECT_EQ(none.err, "kelvane: error: the list " + empty + " names no recording\n");
 }
 
 TEST(SeveralRecordingsProgramTest, InfoOnSeveralRecordings) {

@@ -26,7 +26,12 @@ inline Bytes Segment(uint8_t type, const Bytes& body, uint16_t pageId = kPage, i
 
 // data_identifier, subtitle_stream_id, the segments, end_of_PES_data_field_marker.
 inline Bytes PesData(std::initializer_list<Bytes> segments, bool marker = true) {
-    Bytes out{0x20, 0x00};
+    size_t size = 2 + (marker ? 1 : 0);
+    for (const Bytes& s : segments) size += s.size();
+    Bytes out;
+    out.reserve(size);
+    out.push_back(0x20);
+    out.push_back(0x00);
     for (const Bytes& s : segments) out.insert(out.end(), s.begin(), s.end());
     if (marker) out.push_back(0xFF);
     return out;
@@ -153,10 +158,14 @@ inline Bytes Line8(uint8_t code, int run) {
     Bytes out{0x12};
     while (run > 0) {
         int part = std::min(run, 127);
-        out.insert(out.end(), {0x00, static_cast<uint8_t>(0x80 | part), code});
+        out.push_back(0x00);
+        out.push_back(static_cast<uint8_t>(0x80 | part));
+        out.push_back(code);
         run -= part;
     }
-    out.insert(out.end(), {0x00, 0x00, 0xF0});
+    out.push_back(0x00);
+    out.push_back(0x00);
+    out.push_back(0xF0);
     return out;
 }
 

@@ -68,7 +68,8 @@ std::vector<Delivered> ReadAll(IKelvane2* kelvane2, size_t limit = 100000) {
             KelvaneTeletextRow row{};
             uint8_t text[KELVANE_TELETEXT_ROW_TEXT_CAPACITY];
             EXPECT_EQ(kelvane2->GetTeletextRow(r, &row, text, sizeof text), S_OK);
-            d.text += (r ? "\n" : "") + std::string(reinterpret_cast<const char*>(text), row.textLength);
+            if (r > 0) d.text += '\n';
+            d.text.append(reinterpret_cast<const char*>(text), row.textLength);
             d.rowNumbers.push_back(row.rowNumber);
             d.colours.push_back(row.colour);
         }

@@ -81,7 +81,8 @@ std::vector<Page> ReadPages(const std::vector<uint8_t>& image, Register&& regist
                 KelvaneTeletextRow row{};
                 uint8_t text[KELVANE_TELETEXT_ROW_TEXT_CAPACITY];
                 EXPECT_EQ(kelvane2->GetTeletextRow(r, &row, text, sizeof text), S_OK);
-                page.text += (r ? "\n" : "") + std::string(reinterpret_cast<const char*>(text), row.textLength);
+                if (r > 0) page.text += '\n';
+                page.text.append(reinterpret_cast<const char*>(text), row.textLength);
             }
         }
         pages.push_back(page);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,8 +35,10 @@ Bytes Descriptor(uint8_t tag, const Bytes& body) {
     if (body.size() > 255) {
         throw std::invalid_argument("descriptor body longer than 255 bytes");
     }
-    Bytes out{tag, static_cast<uint8_t>(body.size())};
-    Append(out, body);
+    Bytes out(2 + body.size());
+    out[0] = tag;
+    out[1] = static_cast<uint8_t>(body.size());
+    std::copy(body.begin(), body.end(), out.begin() + 2);
     return out;
 }
 

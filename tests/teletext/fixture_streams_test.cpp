@@ -51,7 +51,8 @@ TEST_P(FixtureStream, EveryCueExactAndOnTime) {
             std::string text;
             for (int32_t i = 0; i < page->rowCount; ++i) {
                 EXPECT_EQ(page->rows[i].colour, TeletextColour::White);
-                text += (i ? "\n" : "") + std::string(page->rows[i].text, page->rows[i].textLength);
+                if (i > 0) text += '\n';
+                text.append(page->rows[i].text, page->rows[i].textLength);
             }
             shown.emplace_back((page->pts - firstPts) / 90, text);
         }

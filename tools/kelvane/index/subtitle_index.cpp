@@ -54,15 +54,31 @@ std::string IndexCsvHeader(bool text) {
 std::string IndexCsvRow(const PageRecord& page, const std::string* text) {
     // File names are made by this host (letters, digits, '_' and '.'), so
     // only the text needs quoting.
-    std::string out =
-        std::to_string(page.number) + "," + std::to_string(page.pid) + "," + std::to_string(page.startMs) + "," +
-        std::to_string(page.endMs) + "," + std::to_string(page.pageTimeOut) + "," + std::to_string(page.box.x) + "," +
-        std::to_string(page.box.y) + "," + std::to_string(page.box.width) + "," + std::to_string(page.box.height) +
-        "," + page.file + "," + (page.ptsPresent ? std::to_string(page.pts) : std::string()) + "," +
-        std::to_string(TicksToMs(page.timelineStartTicks)) + "," + std::to_string(TicksToMs(page.timelineEndTicks)) +
-        "," + std::to_string(page.pageWidth) + "," + std::to_string(page.pageHeight);
-    if (text != nullptr) out += "," + QuotedField(*text);
-    return out + "\n";
+    const std::string fields[] = {std::to_string(page.pid),
+                                  std::to_string(page.startMs),
+                                  std::to_string(page.endMs),
+                                  std::to_string(page.pageTimeOut),
+                                  std::to_string(page.box.x),
+                                  std::to_string(page.box.y),
+                                  std::to_string(page.box.width),
+                                  std::to_string(page.box.height),
+                                  page.file,
+                                  page.ptsPresent ? std::to_string(page.pts) : std::string(),
+                                  std::to_string(TicksToMs(page.timelineStartTicks)),
+                                  std::to_string(TicksToMs(page.timelineEndTicks)),
+                                  std::to_string(page.pageWidth),
+                                  std::to_string(page.pageHeight)};
+    std::string out = std::to_string(page.number);
+    for (const std::string& field : fields) {
+        out += ',';
+        out += field;
+    }
+    if (text != nullptr) {
+        out += ',';
+        out += QuotedField(*text);
+    }
+    out += '\n';
+    return out;
 }
 
 std::string IndexCsvIncompleteLine() {

@@ -25,7 +25,10 @@ std::string ExistsMessage(const std::string& path) { return path + " exists (use
 // gives the file its name never crosses a file system.
 std::string TemporaryPattern(const std::string& path) {
     const fs::path target(path);
-    return (target.parent_path() / ("." + target.filename().string() + ".part-XXXXXX")).string();
+    std::string name = ".";
+    name += target.filename().string();
+    name += ".part-XXXXXX";
+    return (target.parent_path() / name).string();
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 // Streaming writer of 188-byte MPEG transport stream packets (ISO/IEC
-// 13818-1) into a file, for streams far larger than memory: continuity
-// counters per PID, PCR in the adaptation field, short payloads stuffed
-// through the adaptation field, and a packet limit after which nothing more
-// is written.
+// 13818-1) into a file, for streams far larger than memory: the tests'
+// packet writer (support/ts_writer.h) builds the packets, this one hands them
+// to the file a few MiB at a time and stops after a packet limit.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <vector>
+
+#include "support/ts_writer.h"
 
 namespace kelvane::bench {
 
@@ -26,23 +27,20 @@ public:
     // A PES packet split over packets; the first carries the PCR when given.
     void Pes(uint16_t pid, const std::vector<uint8_t>& pes, std::optional<uint64_t> pcr = {});
 
-    bool Full() const { return packets_ >= maxPackets_; }
-    int64_t packets() const { return packets_; }
+    bool Full() const { return writer_.packetCount() >= maxPackets_; }
+    int64_t packets() const { return writer_.packetCount() < maxPackets_ ? writer_.packetCount() : maxPackets_; }
     // False when a write to the file failed.
     bool Flush();
 
 private:
-    // One packet carrying up to 184 payload bytes (less with a PCR); returns
-    // the bytes taken.
-    size_t Packet(uint16_t pid, bool unitStart, const uint8_t* payload, size_t length, std::optional<uint64_t> pcr,
-                  uint8_t fill);
+    // Flushes once the packets gathered fill the buffer.
+    void FlushWhenFull();
 
     std::FILE* file_;
     int64_t maxPackets_;
-    int64_t packets_ = 0;
+    int64_t written_ = 0;  // packets handed to the file
     bool failed_ = false;
-    std::vector<uint8_t> buffer_;
-    uint8_t continuity_[8192] = {};
+    test::TsWriter writer_;
 };
 
 }  // namespace kelvane::bench

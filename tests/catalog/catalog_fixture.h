@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -51,13 +50,7 @@ inline void AssembleAll(ProgramCatalog& catalog, SectionKind kind, const TsWrite
 // One 188-byte packet: header with pid, payload_unit_start_indicator and
 // continuity_counter, adaptation_field_control 01, payload, 0xFF after it.
 inline Bytes PsiPacket(uint16_t pid, bool unitStart, const Bytes& payload, uint8_t continuity = 0) {
-    Bytes packet(188, 0xFF);
-    packet[0] = 0x47;
-    packet[1] = static_cast<uint8_t>((unitStart ? 0x40 : 0x00) | ((pid >> 8) & 0x1F));
-    packet[2] = static_cast<uint8_t>(pid & 0xFF);
-    packet[3] = static_cast<uint8_t>(0x10 | (continuity & 0x0F));
-    if (!payload.empty()) std::memcpy(packet.data() + 4, payload.data(), payload.size() < 184 ? payload.size() : 184);
-    return packet;
+    return SinglePacket({pid, unitStart, 1, continuity, -1, payload});
 }
 
 inline Bytes Slice(const Bytes& bytes, size_t from, size_t count) {

@@ -15,20 +15,9 @@ struct PacketSpec {
     std::vector<uint8_t> payload;   // copied after the header, padded with 0xFF
 };
 
-// Exactly 188 bytes, so a read past the packet is a read past the allocation.
+// One packet of PID 0x0100 with continuity_counter 0 (SinglePacket).
 inline std::vector<uint8_t> MakePacket(const PacketSpec& shape) {
-    std::vector<uint8_t> packet(188, 0xFF);
-    packet[0] = 0x47;
-    packet[1] = static_cast<uint8_t>((shape.unitStart ? 0x40 : 0x00) | 0x01);
-    packet[2] = 0x00;
-    packet[3] = static_cast<uint8_t>(shape.adaptationControl << 4);
-    size_t at = 4;
-    if (shape.adaptationLength >= 0) {
-        packet[4] = static_cast<uint8_t>(shape.adaptationLength);
-        at = 5 + static_cast<size_t>(shape.adaptationLength);
-    }
-    for (size_t i = 0; i < shape.payload.size() && at + i < packet.size(); ++i) packet[at + i] = shape.payload[i];
-    return packet;
+    return SinglePacket({0x0100, shape.unitStart, shape.adaptationControl, 0, shape.adaptationLength, shape.payload});
 }
 
 struct PesSpec {

@@ -219,12 +219,8 @@ TEST_F(PesAssemblerTest, StartWhosePayloadLiesOutsideThePacketKeepsItsTimeStamp)
 }
 
 TEST_F(PesAssemblerTest, PacketsWithoutPayloadBytes) {
-    Packet noPayload(188, 0xFF);  // adaptation_field_control '10'
-    noPayload[0] = 0x47;
-    noPayload[1] = 0x01;
-    noPayload[2] = 0x03;
-    noPayload[3] = 0x2C;
-    noPayload[4] = 183;
+    // adaptation_field_control '10'
+    Packet noPayload = test::SinglePacket({test::kSubtitlePid, false, 2, 12, 183, {}});
     Packet overlong = WithContinuity(PayloadPacket({}, false, 0), 8);  // '11', adaptation field to 188
     overlong[4] = 255;
     Packet rejectedStart = PesPackets(PesData(100), kPtsB, 8)[0];

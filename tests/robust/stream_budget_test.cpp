@@ -47,6 +47,24 @@ Answer Next(IKelvane* object) {
     return answer;
 }
 
+// A PAT and PMTs listing count streams of stream_type 0x06 on the PIDs from
+// kFirstPid on, perProgram to a program (count a multiple of it), each
+// stream with the one ES_info descriptor given.
+void WriteManyStreamsPsi(TsWriter& ts, int count, int perProgram, const Bytes& descriptor) {
+    std::vector<PatProgram> programs;
+    for (int p = 0; p < count / perProgram; ++p) {
+        programs.push_back({static_cast<uint16_t>(p + 1), static_cast<uint16_t>(kPmtPid + p)});
+    }
+    ts.Section(0x0000, PatSection(1, programs));
+    for (int p = 0; p < count / perProgram; ++p) {
+        std::vector<PmtStream> listed;
+        for (int i = p * perProgram; i < (p + 1) * perProgram; ++i) {
+            listed.push_back({0x06, static_cast<uint16_t>(kFirstPid + i), descriptor});
+        }
+        ts.Section(static_cast<uint16_t>(kPmtPid + p), PmtSection(static_cast<uint16_t>(p + 1), 0x1FFF, listed));
+    }
+}
+
 // 420 DVB subtitle streams, one page each: the first streams take the
 // budget, every later one answers E_OUTOFMEMORY, naming its PID and the
 // progress, for each of its packets until the end of the file.
@@ -55,18 +73,7 @@ TEST(StreamBudget, EveryRefusedPageOfManyDvbStreamsNamesItsPid) {
     constexpr int kPerProgram = 30;  // what one PMT section holds
     static_assert(kStreams * kDefaultBitmapBytes > kChannelMemory, "more streams than the budget holds");
     TsWriter ts;
-    std::vector<PatProgram> programs;
-    for (int p = 0; p < kStreams / kPerProgram; ++p) {
-        programs.push_back({static_cast<uint16_t>(p + 1), static_cast<uint16_t>(kPmtPid + p)});
-    }
-    ts.Section(0x0000, PatSection(1, programs));
-    for (int p = 0; p < kStreams / kPerProgram; ++p) {
-        std::vector<PmtStream> listed;
-        for (int i = p * kPerProgram; i < (p + 1) * kPerProgram; ++i) {
-            listed.push_back({0x06, static_cast<uint16_t>(kFirstPid + i), SubtitlingDescriptor({{"eng", 0x10, 1, 1}})});
-        }
-        ts.Section(static_cast<uint16_t>(kPmtPid + p), PmtSection(static_cast<uint16_t>(p + 1), 0x1FFF, listed));
-    }
+    WriteManyStreamsPsi(ts, kStreams, kPerProgram, SubtitlingDescriptor({{"eng", 0x10, 1, 1}}));
     const Bytes page = PesData({PageCompositionSegment({}), EndOfDisplaySet()});
     for (int i = 0; i < kStreams; ++i) ts.Pes(static_cast<uint16_t>(kFirstPid + i), PesPacket(0xBD, page, 90000));
     TempTsFile file(ts.bytes());
@@ -112,18 +119,7 @@ TEST(StreamBudget, ManyTeletextPidsDrawOnTheBudgetFromTheirFirstPacket) {
     // buffer, and the teletext decoder with the store of its one page.
     constexpr size_t kPerChannel = 16 * 1024;
     TsWriter ts;
-    std::vector<PatProgram> programs;
-    for (int p = 0; p < kPids / kPerProgram; ++p) {
-        programs.push_back({static_cast<uint16_t>(p + 1), static_cast<uint16_t>(kPmtPid + p)});
-    }
-    ts.Section(0x0000, PatSection(1, programs));
-    for (int p = 0; p < kPids / kPerProgram; ++p) {
-        std::vector<PmtStream> listed;
-        for (int i = p * kPerProgram; i < (p + 1) * kPerProgram; ++i) {
-            listed.push_back({0x06, static_cast<uint16_t>(kFirstPid + i), TeletextDescriptor({{"eng", 2, 0, 0x88}})});
-        }
-        ts.Section(static_cast<uint16_t>(kPmtPid + p), PmtSection(static_cast<uint16_t>(p + 1), 0x1FFF, listed));
-    }
+    WriteManyStreamsPsi(ts, kPids, kPerProgram, TeletextDescriptor({{"eng", 2, 0, 0x88}}));
     Header shown;
     Header next;
     next.page = 0x89;  // its header ends page 888

@@ -229,10 +229,29 @@ void WriteHeader(uint8_t* packet, uint16_t pid, const PacketOptions& options, ui
     packet[1] = static_cast<uint8_t>((options.transportError ? 0x80 : 0) | (options.payloadUnitStart ? 0x40 : 0) |
                                      ((pid >> 8) & 0x1F));
     packet[2] = static_cast<uint8_t>(pid);
-    packet[3] = static_cast<uint8_t>(((options.scrambling & 0x03) << 6) | (control << 4) | (continuity & 0x0F));
+    packet[3] =
+        static_cast<uint8_t>(((options.scrambling & 0x03) << 6) | ((control & 0x03) << 4) | (continuity & 0x0F));
 }
 
 }  // namespace
+
+Bytes SinglePacket(const PacketFields& fields) {
+    Bytes packet(188, 0xFF);
+    PacketOptions options;
+    options.payloadUnitStart = fields.payloadUnitStart;
+    WriteHeader(packet.data(), fields.pid, options, fields.adaptationControl, fields.continuity);
+    size_t at = 4;
+    if (fields.adaptationLength >= 0) {
+        packet[4] = static_cast<uint8_t>(fields.adaptationLength);
+        at = 5 + static_cast<size_t>(fields.adaptationLength);
+    }
+    if (at < packet.size()) {
+        const size_t taken = std::min(fields.payload.size(), packet.size() - at);
+        std::copy(fields.payload.begin(), fields.payload.begin() + static_cast<long>(taken),
+                  packet.begin() + static_cast<long>(at));
+    }
+    return packet;
+}
 
 size_t TsWriter::Packet(uint16_t pid, const uint8_t* payload, size_t length, const PacketOptions& options) {
     uint8_t packet[188];

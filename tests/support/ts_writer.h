@@ -110,6 +110,21 @@ struct PacketOptions {
     std::optional<Bytes> adaptationBody;
 };
 
+// One 188-byte packet with every field as given, for tests of malformed
+// packets: the header, then adaptation_field_length as it stands (any value,
+// the field's bytes left 0xFF), then the payload, cut at the packet end, and
+// 0xFF after it. Exactly 188 bytes, so a read past the packet is a read past
+// the allocation.
+struct PacketFields {
+    uint16_t pid = 0;
+    bool payloadUnitStart = false;
+    uint8_t adaptationControl = 1;  // adaptation_field_control, '01' payload only
+    uint8_t continuity = 0;
+    int adaptationLength = -1;  // -1: no adaptation_field_length byte
+    Bytes payload;
+};
+Bytes SinglePacket(const PacketFields& fields);
+
 class TsWriter {
 public:
     // packetSize 188, 192 (4-byte prefix before each packet), 204 or 208
@@ -146,6 +161,9 @@ public:
     int packetSize() const { return packetSize_; }
     int packetCount() const { return packetCount_; }
     const std::vector<uint8_t>& bytes() const { return bytes_; }
+    // Forgets the bytes written so far (packet count and continuity counters
+    // run on), for a caller that streams them out as they come.
+    void ClearBytes() { bytes_.clear(); }
 
     bool WriteFile(const std::string& path) const;
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,13 +27,7 @@ struct Collected : SectionSink {
 // One packet of kPid: payload_unit_start_indicator, continuity_counter,
 // payload, 0xFF after it.
 Bytes Packet(bool unitStart, uint8_t continuity, const Bytes& payload) {
-    Bytes packet(188, 0xFF);
-    packet[0] = 0x47;
-    packet[1] = static_cast<uint8_t>((unitStart ? 0x40 : 0x00) | (kPid >> 8));
-    packet[2] = kPid & 0xFF;
-    packet[3] = static_cast<uint8_t>(0x10 | (continuity & 0x0F));
-    std::memcpy(packet.data() + 4, payload.data(), payload.size() < 184 ? payload.size() : 184);
-    return packet;
+    return SinglePacket({kPid, unitStart, 1, continuity, -1, payload});
 }
 
 // A section of table_id 0x02 whose table_id_extension names it, with a body

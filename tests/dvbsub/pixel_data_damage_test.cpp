@@ -108,7 +108,7 @@ Bytes CutObject(const Bytes& top, const Bytes& bottom, int cut) {
     const int length = static_cast<int>(segment.size()) - 6 - cut;
     segment[4] = static_cast<uint8_t>(length >> 8);
     segment[5] = static_cast<uint8_t>(length);
-    segment.resize(segment.size() - cut);
+    segment.erase(segment.end() - cut, segment.end());
     return Concat({{0x20, 0x00}, segment, EndOfDisplaySet(), {0xFF}});
 }
 

@@ -280,7 +280,7 @@ TEST(RegionComposition, StoresStayWithinTheirBudget) {
 TEST(RegionComposition, FixedFieldsPastTheDataSkipTheSegment) {
     SubtitleDecoder decoder;
     Bytes data = PesData({RegionCompositionSegment(RegionSpec{})}, false);
-    data.resize(data.size() - 1);
+    data.pop_back();
     data[7] = static_cast<uint8_t>(data.size() - 8);  // segment_length fits the shortened data
     Decode(decoder, data);
     EXPECT_EQ(Internals(decoder).regionSlots[0].inUse, 0);

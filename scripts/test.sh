@@ -4,8 +4,10 @@
 # mingw32 presets and runs every test of each (odr: -O0 with link-time ODR
 # checks, every link in reverse order; mingw32: the 32-bit Windows DLL, its
 # tests under Wine, compared with the release build); last the fuzz preset:
-# every kept fuzz input once, then each fuzz target for KELVANE_FUZZ_SECONDS
-# (60 unless set).
+# every kept fuzz input once, then each fuzz target for KELVANE_FUZZ_SECONDS;
+# unless that is set, the targets share KELVANE_FUZZ_BUDGET seconds of wall
+# time (120 unless set) over the processors: every target runs, for longer
+# where more of them run at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,8 +29,11 @@ for preset in release asan tsan odr mingw32; do
   ctest --preset "$preset"
 done
 
-stage "fuzz: configure and build"
-cmake --preset fuzz -DKELVANE_FUZZ_SECONDS="${KELVANE_FUZZ_SECONDS:-60}"
+targets=$(find fuzz -maxdepth 1 -name '*_fuzzer.cpp' | wc -l)
+rounds=$(((targets + jobs - 1) / jobs))
+fuzz_seconds="${KELVANE_FUZZ_SECONDS:-$((${KELVANE_FUZZ_BUDGET:-120} / (rounds > 0 ? rounds : 1)))}"
+stage "fuzz: configure and build ($targets targets, $fuzz_seconds s each, $jobs at a time)"
+cmake --preset fuzz -DKELVANE_FUZZ_SECONDS="$fuzz_seconds"
 cmake --build --preset fuzz
 stage "fuzz: kept inputs and timed runs"
 ctest --preset fuzz -L fuzz

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "support/catalogue_walk.h"
+#include "support/next_subtitle.h"
 #include "wide_path.h"
 
 extern "C" HRESULT DllGetClassObject(const CLSID* rclsid, const IID* riid, void** ppv);
@@ -73,12 +74,7 @@ ExtractionRun RunExtraction(const std::string& path) {
     run.scanResult = kelvane->ScanFile();
     run.streams = RegisterSubtitleStreams(kelvane.operator->());
     for (;;) {
-        uint32_t pid = 0, cleared = 0;
-        int32_t timeMs = 0, width = 0, height = 0, progress = 0;
-        uint8_t timeOut = 0;
-        uint32_t* bitmap = nullptr;
-        const HRESULT result = kelvane->GetNextSubtitle(&pid, nullptr, nullptr, &timeMs, &timeOut, &cleared, &bitmap,
-                                                        &width, &height, &progress);
+        const HRESULT result = test::ReadNextSubtitle(kelvane.operator->()).result;
         if (result == E_FAIL) {
             run.heapBytes = HeapInUse() - heapBefore;
             break;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "catalogue_invariants.h"
+#include "support/next_subtitle.h"
 
 namespace {
 
@@ -129,32 +130,23 @@ void PumpToEnd(IKelvane* object, size_t fileSize, size_t teletextPages) {
     size_t teletextCalls = 0;
     for (size_t calls = 0;; ++calls) {
         Require(calls - teletextCalls <= callLimit && teletextCalls <= callLimit * teletextPages);
-        uint32_t pid = 0;
-        int32_t timeMs = 0;
-        uint8_t timeOut = 0;
-        uint32_t cleared = 0;
-        uint32_t* bitmap = nullptr;
-        int32_t width = 0;
-        int32_t height = 0;
-        int32_t progress = 0;
-        const HRESULT result = object->lpVtbl->GetNextSubtitle(object, &pid, nullptr, nullptr, &timeMs, &timeOut,
-                                                               &cleared, &bitmap, &width, &height, &progress);
-        Require(IsKnownResult(result));
-        if (result == E_FAIL) return;
+        const kelvane::test::NextSubtitle next = kelvane::test::ReadNextSubtitle(object);
+        Require(IsKnownResult(next.result));
+        if (next.result == E_FAIL) return;
         // A packet past the object's memory budget is answered without a page;
         // the call limit above still bounds how often that may happen.
-        if (result == E_TIME_BUDGET_EXCEEDED || result == E_OUTOFMEMORY) continue;
+        if (next.result == E_TIME_BUDGET_EXCEEDED || next.result == E_OUTOFMEMORY) continue;
         if (ReadTeletextPage(object2)) {
-            Require(bitmap == nullptr && width == 0 && height == 0);
-            CheckPageLayout(object2, pid, cleared, 0, 0);
+            Require(next.bitmap == nullptr && next.width == 0 && next.height == 0);
+            CheckPageLayout(object2, next.pid, next.pageCleared, 0, 0);
             ++teletextCalls;
             continue;
         }
         // A decoded page: its whole bitmap must be readable.
-        Require(bitmap != nullptr && width > 0 && height > 0);
-        volatile uint32_t last = bitmap[static_cast<size_t>(width) * static_cast<size_t>(height) - 1];
+        Require(next.bitmap != nullptr && next.width > 0 && next.height > 0);
+        volatile uint32_t last = next.bitmap[static_cast<size_t>(next.width) * static_cast<size_t>(next.height) - 1];
         (void)last;
-        CheckPageLayout(object2, pid, cleared, width, height);
+        CheckPageLayout(object2, next.pid, next.pageCleared, next.width, next.height);
     }
 }
 

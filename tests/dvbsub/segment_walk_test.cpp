@@ -91,7 +91,7 @@ TEST(SegmentWalk, SegmentsBeforeATruncatedOneStayApplied) {
     uint8_t timeOut = 0;
     Bytes data = PesData({PageCompositionSegment({{1, 0, 0}}, 3)}, false);
     Bytes truncated = PageCompositionSegment({{2, 0, 0}, {3, 0, 0}}, 8);
-    truncated.resize(truncated.size() - 1);
+    truncated.pop_back();
     data.insert(data.end(), truncated.begin(), truncated.end());
     EXPECT_EQ(Decode(decoder, data, &timeOut), DecodeResult::NoEndOfDisplaySet);
     EXPECT_EQ(timeOut, 3);

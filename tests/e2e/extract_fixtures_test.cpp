@@ -11,6 +11,7 @@
 #include "e2e/library_host.h"
 #include "support/ts_reader.h"
 #include "support/ts_writer.h"
+#include "support/next_subtitle.h"
 
 namespace kelvane::test {
 namespace {
@@ -51,12 +52,18 @@ void PrintTo(const Delivered& d, std::ostream* os) {
 std::vector<Delivered> ExtractAll(IKelvane* kelvane) {
     std::vector<Delivered> pages;
     for (;;) {
+        NextSubtitle marks;
+        marks.timeMs = INT32_MIN;
+        const NextSubtitle next = ReadNextSubtitle(kelvane, marks);
+        const HRESULT result = next.result;
+        const uint32_t* bitmap = next.bitmap;
         Delivered d{};
-        uint32_t* bitmap = nullptr;
-        uint8_t timeOut = 0;
-        d.timeMs = INT32_MIN;
-        const HRESULT result = kelvane->GetNextSubtitle(&d.pid, nullptr, nullptr, &d.timeMs, &timeOut, &d.cleared,
-                                                        &bitmap, &d.width, &d.height, &d.progress);
+        d.pid = next.pid;
+        d.timeMs = next.timeMs;
+        d.cleared = next.pageCleared;
+        d.width = next.width;
+        d.height = next.height;
+        d.progress = next.progress;
         if (result == E_TIME_BUDGET_EXCEEDED) {
             continue;
         }

@@ -12,6 +12,7 @@
 #include "e2e/library_host.h"
 #include "support/ts_reader.h"
 #include "support/ts_writer.h"
+#include "support/next_subtitle.h"
 
 namespace kelvane::test {
 namespace {
@@ -53,17 +54,13 @@ TEST(ExtractHostile, DamagedSubtitlePacketsEndAtTheEndOfTheFile) {
         int64_t calls = 0;
         HRESULT result = S_OK;
         while (result != E_FAIL && calls <= packets) {
-            uint32_t pid = 0, cleared = 0;
-            uint32_t* bitmap = nullptr;
-            int32_t timeMs = 0, width = 0, height = 0, progress = 0;
-            uint8_t timeOut = 0;
-            result = kelvane->GetNextSubtitle(&pid, nullptr, nullptr, &timeMs, &timeOut, &cleared, &bitmap, &width,
-                                              &height, &progress);
+            const NextSubtitle next = ReadNextSubtitle(kelvane);
+            result = next.result;
             if (result == S_OK || result == S_FALSE || result == 2) {
-                EXPECT_EQ(pid, kSubtitlePid);
-                EXPECT_NE(bitmap, nullptr);
-                EXPECT_GT(width, 0);
-                EXPECT_GT(height, 0);
+                EXPECT_EQ(next.pid, kSubtitlePid);
+                EXPECT_NE(next.bitmap, nullptr);
+                EXPECT_GT(next.width, 0);
+                EXPECT_GT(next.height, 0);
             }
             ++calls;
         }

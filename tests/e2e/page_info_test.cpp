@@ -12,6 +12,7 @@
 #include "e2e/c_host.h"
 #include "e2e/library_host.h"
 #include "support/ts_writer.h"
+#include "support/next_subtitle.h"
 
 namespace kelvane::test {
 namespace {
@@ -107,45 +108,40 @@ TEST_P(PageInfoFixtures, TimesAndRegionsOfEveryPage) {
     int pages = 0;
     int shown = 0;
     for (;;) {
-        uint32_t pid = 0, cleared = 0;
-        int32_t timeMs = 0, width = 0, height = 0, progress = 0;
-        uint8_t timeOut = 0;
-        uint32_t* bitmap = nullptr;
-        const HRESULT result = k->GetNextSubtitle(&pid, nullptr, nullptr, &timeMs, &timeOut, &cleared, &bitmap, &width,
-                                                  &height, &progress);
-        if (result == E_TIME_BUDGET_EXCEEDED) continue;
-        if (FAILED(result)) break;
+        const NextSubtitle next = ReadNextSubtitle(k);
+        if (next.result == E_TIME_BUDGET_EXCEEDED) continue;
+        if (FAILED(next.result)) break;
         SCOPED_TRACE(pages);
         ++pages;
         KelvanePageInfo info{};
         ASSERT_EQ(k->GetPageInfo(&info), S_OK);
-        EXPECT_EQ(info.pid, pid);
+        EXPECT_EQ(info.pid, next.pid);
         EXPECT_EQ(info.ptsPresent, 1u);
         EXPECT_EQ(info.timelineTime, static_cast<int64_t>(info.pts - c.originPts));
         // IKelvane's time counts from the program start on the same clock.
-        EXPECT_EQ(timeMs, (info.timelineTime - timeline.programStart) / 90);
-        EXPECT_EQ(info.displayWidth, width);
-        EXPECT_EQ(info.displayHeight, height);
-        EXPECT_EQ(info.windowWidth, width);
-        EXPECT_EQ(info.windowHeight, height);
-        EXPECT_EQ(info.pageCleared, cleared);
+        EXPECT_EQ(next.timeMs, (info.timelineTime - timeline.programStart) / 90);
+        EXPECT_EQ(info.displayWidth, next.width);
+        EXPECT_EQ(info.displayHeight, next.height);
+        EXPECT_EQ(info.windowWidth, next.width);
+        EXPECT_EQ(info.windowHeight, next.height);
+        EXPECT_EQ(info.pageCleared, next.pageCleared);
         EXPECT_EQ(info.reserved, 0u);
-        EXPECT_EQ(info.regionCount == 0, cleared == 1);
+        EXPECT_EQ(info.regionCount == 0, next.pageCleared == 1);
         // Every visible pixel lies in a region shown.
         KelvaneRegionRect rects[16];
         for (int r = 0; r < info.regionCount; ++r) {
             ASSERT_EQ(k->GetPageRegion(r, &rects[r]), S_OK);
             EXPECT_GE(rects[r].left, 0);
             EXPECT_GE(rects[r].top, 0);
-            EXPECT_LE(rects[r].left + rects[r].width, width);
-            EXPECT_LE(rects[r].top + rects[r].height, height);
+            EXPECT_LE(rects[r].left + rects[r].width, next.width);
+            EXPECT_LE(rects[r].top + rects[r].height, next.height);
         }
         EXPECT_EQ(k->GetPageRegion(info.regionCount, &rects[0]), E_INVALIDARG);
         EXPECT_EQ(k->GetPageRegion(-1, &rects[0]), E_INVALIDARG);
         int64_t outside = 0;
-        for (int32_t y = 0; y < height; ++y) {
-            for (int32_t x = 0; x < width; ++x) {
-                if ((bitmap[y * width + x] >> 24) == 0) continue;
+        for (int32_t y = 0; y < next.height; ++y) {
+            for (int32_t x = 0; x < next.width; ++x) {
+                if ((next.bitmap[y * next.width + x] >> 24) == 0) continue;
                 const bool inside = std::any_of(rects, rects + info.regionCount, [&](const KelvaneRegionRect& r) {
                     return x >= r.left && x < r.left + r.width && y >= r.top && y < r.top + r.height;
                 });
@@ -154,10 +150,10 @@ TEST_P(PageInfoFixtures, TimesAndRegionsOfEveryPage) {
         }
         EXPECT_EQ(outside, 0);
         ASSERT_EQ(k3->GetVisibleBox(&box), S_OK);
-        const KelvanePixelBox searched = SearchedBox(bitmap, width, height);
+        const KelvanePixelBox searched = SearchedBox(next.bitmap, next.width, next.height);
         EXPECT_EQ(std::make_tuple(box.left, box.top, box.width, box.height),
                   std::make_tuple(searched.left, searched.top, searched.width, searched.height));
-        EXPECT_EQ(box.width == 0, cleared == 1);
+        EXPECT_EQ(box.width == 0, next.pageCleared == 1);
         shown += info.regionCount > 0 ? 1 : 0;
     }
     EXPECT_GE(pages, 4);

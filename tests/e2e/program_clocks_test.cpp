@@ -12,6 +12,7 @@
 #include "e2e/library_host.h"
 #include "support/ts_writer.h"
 #include "teletext/teletext_units.h"
+#include "support/next_subtitle.h"
 
 namespace kelvane::test {
 namespace {
@@ -156,17 +157,12 @@ protected:
             }
         }
         for (;;) {
-            uint32_t pid = 0, cleared = 0;
-            int32_t timeMs = 0, width = 0, height = 0, progress = 0;
-            uint8_t timeOut = 0;
-            uint32_t* bitmap = nullptr;
-            const HRESULT result = kelvane2->GetNextSubtitle(&pid, nullptr, nullptr, &timeMs, &timeOut, &cleared,
-                                                             &bitmap, &width, &height, &progress);
-            if (result == E_TIME_BUDGET_EXCEEDED) continue;
-            if (FAILED(result)) break;
+            const NextSubtitle next = ReadNextSubtitle(kelvane2);
+            if (next.result == E_TIME_BUDGET_EXCEEDED) continue;
+            if (FAILED(next.result)) break;
             KelvanePageInfo info{};
             EXPECT_EQ(kelvane2->GetPageInfo(&info), S_OK);
-            pages.push_back({pid, info.timelineTime});
+            pages.push_back({next.pid, info.timelineTime});
         }
         for (size_t p = 0; p < plans.size(); ++p) {
             EXPECT_EQ(kelvane2->GetProgramTimeline(static_cast<int32_t>(p), &timelines[p]), S_OK);

@@ -9,6 +9,7 @@
 
 #include "e2e/library_host.h"
 #include "support/ts_writer.h"
+#include "support/next_subtitle.h"
 
 namespace kelvane::test {
 namespace {
@@ -97,13 +98,8 @@ TEST(ProgramTimelines, EveryProgramGetsItsOwnOriginFromTheOneSharedPass) {
         if (round == 0) {
             EXPECT_EQ(kelvane2->AddSubtitleStream(VideoPid(kPrograms - 1), 0, 0), S_OK);
         }
-        uint32_t pid = 0, cleared = 0;
-        int32_t timeMs = 0, width = 0, height = 0, progress = 0;
-        uint8_t timeOut = 0;
-        uint32_t* bitmap = nullptr;
         for (;;) {
-            const HRESULT result = kelvane2->GetNextSubtitle(&pid, nullptr, nullptr, &timeMs, &timeOut, &cleared,
-                                                             &bitmap, &width, &height, &progress);
+            const HRESULT result = ReadNextSubtitle(kelvane2).result;
             if (FAILED(result) && result != E_TIME_BUDGET_EXCEEDED) break;
         }
         EXPECT_EQ(kelvane2->Rewind(), S_OK);

@@ -11,6 +11,7 @@
 
 #include "e2e/library_host.h"
 #include "support/ts_reader.h"
+#include "support/next_subtitle.h"
 
 namespace kelvane::test {
 namespace {
@@ -62,14 +63,9 @@ Copy DropPackets(const std::vector<uint8_t>& image, uint16_t pid, uint32_t dropE
 int ReadAll(IKelvane3* k) {
     int pages = 0;
     for (;;) {
-        uint32_t pid = 0, cleared = 0;
-        int32_t timeMs = 0, width = 0, height = 0, progress = 0;
-        uint8_t timeOut = 0;
-        uint32_t* bitmap = nullptr;
-        const HRESULT result = k->GetNextSubtitle(&pid, nullptr, nullptr, &timeMs, &timeOut, &cleared, &bitmap, &width,
-                                                  &height, &progress);
-        if (result == E_TIME_BUDGET_EXCEEDED) continue;
-        if (FAILED(result)) return pages;
+        const NextSubtitle next = ReadNextSubtitle(k);
+        if (next.result == E_TIME_BUDGET_EXCEEDED) continue;
+        if (FAILED(next.result)) return pages;
         ++pages;
     }
 }

@@ -11,6 +11,7 @@
 
 #include "e2e/library_host.h"
 #include "support/ts_writer.h"
+#include "support/next_subtitle.h"
 
 namespace kelvane::test {
 namespace {
@@ -153,14 +154,9 @@ protected:
         EXPECT_TRUE(scan == S_OK || scan == E_SCAN_INCOMPLETE) << std::hex << scan;
         EXPECT_EQ(kelvane2->AddSubtitleStream(kSubtitlePid, 0, 0), S_OK);
         for (;;) {
-            uint32_t pid = 0, cleared = 0;
-            int32_t timeMs = 0, width = 0, height = 0, progress = 0;
-            uint8_t timeOut = 0;
-            uint32_t* bitmap = nullptr;
-            const HRESULT result = kelvane2->GetNextSubtitle(&pid, nullptr, nullptr, &timeMs, &timeOut, &cleared,
-                                                             &bitmap, &width, &height, &progress);
-            if (result == E_TIME_BUDGET_EXCEEDED) continue;
-            if (FAILED(result)) break;
+            const NextSubtitle next = ReadNextSubtitle(kelvane2);
+            if (next.result == E_TIME_BUDGET_EXCEEDED) continue;
+            if (FAILED(next.result)) break;
             KelvanePageInfo info{};
             EXPECT_EQ(kelvane2->GetPageInfo(&info), S_OK);
             EXPECT_EQ(info.ptsPresent, 1u);

@@ -14,6 +14,7 @@
 #include "support/srt_file.h"
 #include "support/ts_writer.h"
 #include "teletext/teletext_units.h"
+#include "support/next_subtitle.h"
 
 namespace kelvane::test {
 namespace {
@@ -44,15 +45,19 @@ std::vector<Delivered> ReadAll(IKelvane2* kelvane2, size_t limit = 100000) {
     IKelvane* kelvane = kelvane2;
     std::vector<Delivered> pages;
     for (int calls = 0; calls < 10000 && pages.size() < limit; ++calls) {
+        NextSubtitle marks;
+        marks.width = -1;
+        marks.height = -1;
+        marks.progress = -1;
+        const NextSubtitle next = ReadNextSubtitle(kelvane, marks);
         Delivered d{};
-        uint8_t timeOut = 0;
-        uint32_t* bitmap = nullptr;
-        int32_t width = -1, height = -1, progress = -1;
-        d.result = kelvane->GetNextSubtitle(&d.pid, nullptr, nullptr, &d.timeMs, &timeOut, &d.cleared, &bitmap, &width,
-                                            &height, &progress);
+        d.result = next.result;
+        d.pid = next.pid;
+        d.timeMs = next.timeMs;
+        d.cleared = next.pageCleared;
         if (d.result == E_TIME_BUDGET_EXCEEDED) continue;
         if (FAILED(d.result)) break;
-        d.bitmap = bitmap != nullptr && width > 0 && height > 0;
+        d.bitmap = next.bitmap != nullptr && next.width > 0 && next.height > 0;
         d.teletext = kelvane2->GetTeletextPage(&d.page) == S_OK;
         EXPECT_EQ(kelvane2->GetPageInfo(&d.info), S_OK);
         // A teletext page has no bitmap to bound.

@@ -12,6 +12,7 @@
 #include "dvbsub/segment_builder.h"
 #include "e2e/library_host.h"
 #include "support/ts_writer.h"
+#include "support/next_subtitle.h"
 
 namespace kelvane::test {
 namespace {
@@ -50,14 +51,9 @@ std::vector<int32_t> PageTimes(const LibraryHost& host, const Bytes& image) {
     kelvane->ScanFile();
     EXPECT_EQ(kelvane->AddSubtitleStream(kSubtitlePid, 0, 0), S_OK);
     for (;;) {
-        uint32_t pid = 0, cleared = 0;
-        uint32_t* bitmap = nullptr;
-        int32_t timeMs = 0, width = 0, height = 0, progress = 0;
-        uint8_t timeOut = 0;
-        const HRESULT result = kelvane->GetNextSubtitle(&pid, nullptr, nullptr, &timeMs, &timeOut, &cleared, &bitmap,
-                                                        &width, &height, &progress);
-        if (result == E_FAIL) break;
-        if (result == S_OK) times.push_back(timeMs);
+        const NextSubtitle next = ReadNextSubtitle(kelvane);
+        if (next.result == E_FAIL) break;
+        if (next.result == S_OK) times.push_back(next.timeMs);
     }
     EXPECT_EQ(kelvane->Release(), 0u);
     return times;

@@ -14,6 +14,7 @@
 #include "support/srt_file.h"
 #include "support/ts_reader.h"
 #include "support/ts_writer.h"
+#include "support/next_subtitle.h"
 
 namespace kelvane::test {
 namespace {
@@ -63,18 +64,20 @@ std::vector<Page> ReadPages(const std::vector<uint8_t>& image, Register&& regist
     kelvane->ScanFile();
     register_(kelvane, kelvane2);
     for (int calls = 0; calls < 100000; ++calls) {
+        const NextSubtitle next = ReadNextSubtitle(kelvane);
         Page page{};
-        uint8_t timeOut = 0;
-        uint32_t* bitmap = nullptr;
-        int32_t width = 0, height = 0, progress = 0;
-        page.result = kelvane->GetNextSubtitle(&page.pid, nullptr, nullptr, &page.timeMs, &timeOut, &page.cleared,
-                                               &bitmap, &width, &height, &progress);
+        page.result = next.result;
+        page.pid = next.pid;
+        page.timeMs = next.timeMs;
+        page.cleared = next.pageCleared;
         if (page.result == E_TIME_BUDGET_EXCEEDED) continue;
         if (FAILED(page.result)) break;
         KelvanePageInfo info{};
         EXPECT_EQ(kelvane2->GetPageInfo(&info), S_OK);
         page.timelineTime = info.timelineTime;
-        if (bitmap != nullptr) page.pixels.assign(bitmap, bitmap + static_cast<size_t>(width) * height);
+        if (next.bitmap != nullptr) {
+            page.pixels.assign(next.bitmap, next.bitmap + static_cast<size_t>(next.width) * next.height);
+        }
         KelvaneTeletextPage teletext{};
         if (kelvane2->GetTeletextPage(&teletext) == S_OK) {
             for (int32_t r = 0; r < teletext.rowCount; ++r) {

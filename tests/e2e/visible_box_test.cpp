@@ -12,6 +12,7 @@
 #include "dvbsub/segment_builder.h"
 #include "e2e/library_host.h"
 #include "support/ts_writer.h"
+#include "support/next_subtitle.h"
 
 namespace kelvane::test {
 namespace {
@@ -102,14 +103,9 @@ TEST(VisibleBox, FollowsThePageAsItChanges) {
     ASSERT_EQ(k->AddSubtitleStream(kSubtitlePid, 0, 0), S_OK);
     std::vector<Box> boxes;
     for (;;) {
-        uint32_t pid = 0, cleared = 0;
-        uint32_t* bitmap = nullptr;
-        int32_t timeMs = 0, width = 0, height = 0, progress = 0;
-        uint8_t timeOut = 0;
-        const HRESULT result = k->GetNextSubtitle(&pid, nullptr, nullptr, &timeMs, &timeOut, &cleared, &bitmap, &width,
-                                                  &height, &progress);
-        if (result == E_TIME_BUDGET_EXCEEDED) continue;
-        if (FAILED(result)) break;
+        const NextSubtitle next = ReadNextSubtitle(k);
+        if (next.result == E_TIME_BUDGET_EXCEEDED) continue;
+        if (FAILED(next.result)) break;
         KelvanePixelBox box{};
         ASSERT_EQ(k->GetVisibleBox(&box), S_OK);
         boxes.emplace_back(box.left, box.top, box.width, box.height);

@@ -22,7 +22,7 @@ Bytes DisplaySetOf(uint8_t depth, const Bytes& top, const Bytes& bottom, int cut
     const int length = static_cast<int>(object.size()) - 6 - cut;
     object[4] = static_cast<uint8_t>(length >> 8);
     object[5] = static_cast<uint8_t>(length);
-    object.resize(object.size() - cut);
+    object.erase(object.end() - cut, object.end());
     return Concat({{0x20, 0x00},
                    PageCompositionSegment({{0, 100, 100}}, 5, 1),
                    RegionCompositionSegment(RegionOf(0, 20, 10, true, {{kObjectId, 0, 0}}, depth)),

@@ -50,7 +50,7 @@ TEST(ChangingFiles, EveryPassEndsWithEFail) {
         for (int32_t pid : ListedPids(object)) m.AddSubtitleStream(object, pid, 0, 0);
         // After the first pages the file changes under the object.
         for (int pages = 0; pages < 3;) {
-            const PageRecord page = NextSubtitle(object, true);
+            const PageRecord page = NextPageRecord(object, true);
             ASSERT_NE(page.result, E_FAIL);
             pages += page.result == S_OK || page.result == S_FALSE;
         }

@@ -123,7 +123,7 @@ TEST(ConcurrentObject, RewindsAmongPumpsKeepResultsValidAndAFreshPassExact) {
     for (int i = 0; i < 2; ++i) {
         pumps.emplace_back([&] {
             while (rewinding.load()) {
-                const PageRecord page = NextSubtitle(object, false);
+                const PageRecord page = NextPageRecord(object, false);
                 const bool decoded =
                     page.result == S_OK || page.result == S_FALSE || page.result == KELVANE_NOT_SUBTITLE_DATA;
                 if (!IsSubtitleResult(page.result)) invalid.fetch_add(1);

@@ -6,6 +6,7 @@
 #include "robust/object_probe.h"
 #include "shell/kelvane_factory.h"
 #include "support/catalogue_walk.h"
+#include "support/next_subtitle.h"
 
 namespace kelvane::test {
 
@@ -110,17 +111,19 @@ IKelvane* NewExtractor() {
     return created == S_OK ? static_cast<IKelvane*>(object) : nullptr;
 }
 
-PageRecord NextSubtitle(IKelvane* object, bool hashBitmap) {
+PageRecord NextPageRecord(IKelvane* object, bool hashBitmap) {
+    NextSubtitle marks;
+    marks.timeMs = -1;
+    const NextSubtitle next = ReadNextSubtitle(object, marks);
     PageRecord page;
-    int32_t timeMs = -1;
-    uint8_t timeOut = 0;
-    uint32_t* bitmap = nullptr;
-    int32_t progress = 0;
-    page.result = object->lpVtbl->GetNextSubtitle(object, &page.pid, nullptr, nullptr, &timeMs, &timeOut,
-                                                  &page.pageCleared, &bitmap, &page.width, &page.height, &progress);
-    if (page.result == S_OK || page.result == S_FALSE) page.timeMs = timeMs;
-    if (hashBitmap && bitmap != nullptr && page.width > 0 && page.height > 0) {
-        page.bitmapHash = HashPixels(bitmap, static_cast<size_t>(page.width) * static_cast<size_t>(page.height));
+    page.result = next.result;
+    page.pid = next.pid;
+    page.pageCleared = next.pageCleared;
+    page.width = next.width;
+    page.height = next.height;
+    if (page.result == S_OK || page.result == S_FALSE) page.timeMs = next.timeMs;
+    if (hashBitmap && next.bitmap != nullptr && page.width > 0 && page.height > 0) {
+        page.bitmapHash = HashPixels(next.bitmap, static_cast<size_t>(page.width) * static_cast<size_t>(page.height));
     }
     return page;
 }
@@ -129,7 +132,7 @@ PumpResult PumpToEnd(IKelvane* object, bool hashBitmap, int64_t callLimit) {
     PumpResult pump;
     while (pump.calls < callLimit) {
         const int64_t from = ReadPosition(object);
-        PageRecord page = NextSubtitle(object, hashBitmap);
+        PageRecord page = NextPageRecord(object, hashBitmap);
         ++pump.calls;
         const int64_t packets = (ReadPosition(object) - from) / PacketSize(object);
         if (packets > pump.mostPacketsInACall) pump.mostPacketsInACall = packets;

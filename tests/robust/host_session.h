@@ -42,7 +42,7 @@ CatalogueListing ListCatalogue(IKelvane* object);
 IKelvane* NewExtractor();
 
 // GetNextSubtitle once. With hashBitmap, the whole page bitmap is read.
-PageRecord NextSubtitle(IKelvane* object, bool hashBitmap);
+PageRecord NextPageRecord(IKelvane* object, bool hashBitmap);
 
 struct PumpResult {
     std::vector<PageRecord> pages;  // every answer but E_TIME_BUDGET_EXCEEDED and E_FAIL

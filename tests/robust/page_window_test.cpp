@@ -50,7 +50,7 @@ int PagesWithTheirWindowInside(const Bytes& image, int streams) {
     for (int i = 0; i < streams; ++i) EXPECT_EQ(m.AddSubtitleStream(object, kFirstPid + i, 0, 0), S_OK);
     int pages = 0;
     for (int calls = 0; calls < streams + 4; ++calls) {
-        const PageRecord page = NextSubtitle(object, false);
+        const PageRecord page = NextPageRecord(object, false);
         if (page.result == E_FAIL) break;
         if (page.result != S_OK) continue;
         KelvanePageInfo info{};

@@ -250,7 +250,7 @@ TEST(HostileResources, MemoryStaysUnderTheCeilingAndCallsInTheirBudget) {
         for (size_t calls = 0; !ended && calls < c.file.size() / 188 + 8; ++calls) {
             // Each call reads at most its budget of packets.
             const int64_t from = ReadPosition(object);
-            const PageRecord page = NextSubtitle(object, false);
+            const PageRecord page = NextPageRecord(object, false);
             EXPECT_LE((ReadPosition(object) - from) / 188, kBudgetPackets);
             EXPECT_TRUE(IsSubtitleResult(page.result)) << std::hex << page.result;
             ended = page.result == E_FAIL;
@@ -344,7 +344,7 @@ struct Answers {
 Answers PumpAll(IKelvane* object, size_t fileSize) {
     Answers answers;
     for (size_t calls = 0; calls < fileSize / 188 + 8; ++calls) {
-        const PageRecord page = NextSubtitle(object, false);
+        const PageRecord page = NextPageRecord(object, false);
         ++answers.results[page.result];
         if (page.result == S_OK) answers.sizes[page.pid].insert({page.width, page.height});
         if (page.result == E_FAIL) break;
@@ -453,7 +453,7 @@ TEST(HostileResources, APageWhoseBitmapCannotBeHadIsNotShown) {
     AllocationMeter::RefuseAbove(16 * MiB);
     std::vector<std::tuple<HRESULT, int32_t, int32_t>> seen;
     for (;;) {
-        const PageRecord page = NextSubtitle(object, false);
+        const PageRecord page = NextPageRecord(object, false);
         if (page.result == E_FAIL) break;
         EXPECT_EQ(page.pid, kSubtitlePid);
         seen.emplace_back(page.result, page.result == S_OK ? page.width : 0, page.result == S_OK ? page.height : 0);

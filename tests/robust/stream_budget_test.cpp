@@ -14,6 +14,7 @@
 #include "robust/host_session.h"
 #include "support/ts_writer.h"
 #include "teletext/teletext_units.h"
+#include "support/next_subtitle.h"
 
 namespace kelvane::test {
 namespace {
@@ -29,22 +30,12 @@ constexpr size_t kObjectCeiling = 4 * MiB;
 // function hides.
 using TeletextPes = class PesData;
 
-// What one GetNextSubtitle call wrote, with the untouched marks it started from.
-struct Answer {
-    HRESULT result = 0;
-    uint32_t pid = 0xFFFFFFFF;
-    int32_t progress = -1;
-};
-
-Answer Next(IKelvane* object) {
-    Answer answer;
-    int32_t timeMs = 0, width = 0, height = 0;
-    uint8_t timeOut = 0;
-    uint32_t cleared = 0;
-    uint32_t* bitmap = nullptr;
-    answer.result = object->lpVtbl->GetNextSubtitle(object, &answer.pid, nullptr, nullptr, &timeMs, &timeOut, &cleared,
-                                                    &bitmap, &width, &height, &answer.progress);
-    return answer;
+// GetNextSubtitle once, from marks the answer must overwrite.
+NextSubtitle Next(IKelvane* object) {
+    NextSubtitle marks;
+    marks.pid = 0xFFFFFFFF;
+    marks.progress = -1;
+    return ReadNextSubtitle(object, marks);
 }
 
 // A PAT and PMTs listing count streams of stream_type 0x06 on the PIDs from
@@ -90,7 +81,7 @@ TEST(StreamBudget, EveryRefusedPageOfManyDvbStreamsNamesItsPid) {
     std::map<uint32_t, HRESULT> answered;
     int32_t lastProgress = 0;
     for (int calls = 0; calls < 2 * kStreams; ++calls) {
-        const Answer answer = Next(object);
+        const NextSubtitle answer = Next(object);
         if (answer.result == E_FAIL) break;
         ASSERT_TRUE(answer.result == S_OK || answer.result == E_OUTOFMEMORY) << std::hex << answer.result;
         ASSERT_GE(answer.pid, kFirstPid);
@@ -148,7 +139,7 @@ TEST(StreamBudget, ManyTeletextPidsDrawOnTheBudgetFromTheirFirstPacket) {
 
     std::set<uint32_t> delivered;
     for (int calls = 0; calls < 4 * kPids; ++calls) {
-        const Answer answer = Next(object);
+        const NextSubtitle answer = Next(object);
         if (answer.result == E_FAIL) break;
         ASSERT_EQ(answer.result, S_OK) << std::hex << answer.result;
         ASSERT_GE(answer.pid, kFirstPid);

@@ -426,7 +426,7 @@ TEST(TeletextDecoder, OnlyWholeTeletextDataUnitsAreDecoded) {
          true},
         {"row unit cut short",
          [](std::vector<uint8_t> b) {
-             b.resize(b.size() - 1);
+             b.pop_back();
              return b;
          },
          false},

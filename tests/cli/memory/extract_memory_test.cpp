@@ -45,7 +45,7 @@ Bytes DvbPage(uint16_t x, int version, bool ended) {
     page[12] = static_cast<uint8_t>(x >> 8);
     page[13] = static_cast<uint8_t>(x);
     if (!ended) {
-        page.resize(page.size() - 7);  // the end of display set segment and the end marker
+        page.erase(page.end() - 7, page.end());  // the end of display set segment and the end marker
         page.push_back(0xFF);
     }
     return page;

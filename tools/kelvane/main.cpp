@@ -193,9 +193,12 @@ int main(int argc, char** argv) {
                      "players and muxers count it; the default) or "
                      "program (the program's first time stamp found by the scan)")
         ->check(CLI::IsMember({"timeline", "program"}));
-    extractCommand->add_flag("--teletext", extract.teletext, "Also every teletext subtitle page, as SRT and WebVTT");
+    extractCommand->add_flag(
+        "--teletext", extract.teletext,
+        "Also every teletext subtitle page, in the text formats of -f (SRT and WebVTT when it names none)");
     extractCommand
-        ->add_option("--teletext-page", extract.teletextPage, "Also this teletext page (as 888), as SRT and WebVTT")
+        ->add_option("--teletext-page", extract.teletextPage,
+                     "Also this teletext page (as 888), in the text formats of -f (SRT and WebVTT when it names none)")
         ->check(TeletextPageValidator);
     std::string delay = "0";
     extractCommand

@@ -71,7 +71,7 @@ public:
         for (const WriterStream& stream : context.streams) {
             BdnStream& out = streams_.emplace_back();
             out.stream = stream;
-            out.folder = OutputPath(context.directory, OutputStem(stream) + "_bdn");
+            out.folder = OutputPath(context.directory, OutputFolderName(stream, "bdn"));
             out.events = std::make_unique<SpoolFile>();
             std::error_code error;
             std::filesystem::create_directories(out.folder, error);

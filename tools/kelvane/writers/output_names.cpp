@@ -15,6 +15,10 @@ std::string OutputFileName(const WriterStream& stream, const std::string& extens
     return OutputStem(stream) + "." + extension;
 }
 
+std::string OutputFolderName(const WriterStream& stream, const std::string& format) {
+    return OutputStem(stream) + "_" + format;
+}
+
 std::string PageImageName(const WriterStream& stream, int number) {
     char text[16];
     std::snprintf(text, sizeof text, "_%04d.png", number);

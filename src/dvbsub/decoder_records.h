@@ -8,6 +8,10 @@
 
 namespace kelvane {
 
+// Largest display definition accepted, in each dimension (a larger one is
+// ignored: up to 65536 x 65536 pixels could be coded).
+constexpr int32_t kMaxBitmapSide = 4096;
+
 constexpr int kMaxPageRegions = 16;
 constexpr int kRegionSlotCount = 16;
 constexpr int kClutSlotCount = 16;

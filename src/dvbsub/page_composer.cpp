@@ -28,13 +28,6 @@ public:
         }
     }
 
-    bool Holds(int32_t x, int32_t y) const {
-        for (int i = 0; i < count_; ++i) {
-            if (rects_[i].Contains(x, y)) return true;
-        }
-        return false;
-    }
-
     const PixelRect* begin() const { return rects_; }
     const PixelRect* end() const { return rects_ + count_; }
     bool Empty() const { return count_ == 0; }
@@ -98,18 +91,14 @@ uint32_t DrawRow(uint32_t* row, const uint8_t* codes, int32_t width, const uint3
 
 }  // namespace
 
-// Notes as the witness the first visible pixel drawn, unless one is known.
+// Notes the rows in which a visible pixel was drawn.
 void PageComposer::Draw(const PageBitmap& page, const PixelRect& rect, const RegionStore& store, int32_t left,
-                        int32_t top, const uint32_t (&colours)[kClutEntries], bool& witnessKnown) {
+                        int32_t top, const uint32_t (&colours)[kClutEntries]) {
     const int32_t width = rect.right - rect.left;
     for (int32_t y = rect.top; y < rect.bottom; ++y) {
         const uint8_t* codes = store.Row(y - top) + (rect.left - left);
         uint32_t* row = page.pixels + static_cast<size_t>(y) * page.width + rect.left;
-        if ((DrawRow(row, codes, width, colours) >> 24) == 0 || witnessKnown) continue;
-        const uint32_t* visible = std::find_if(row, row + width, [](uint32_t p) { return (p >> 24) != 0; });
-        witnessX_ = rect.left + static_cast<int32_t>(visible - row);
-        witnessY_ = y;
-        witnessKnown = true;
+        if ((DrawRow(row, codes, width, colours) >> 24) != 0) drewVisible_[y] = true;
     }
 }
 
@@ -149,11 +138,6 @@ void PageComposer::Compose(const RegionPlacement* placements, int count, const P
     }
     redraw.Merge();
 
-    // Pixels outside the places drawn again keep their colours: a visible
-    // one among them still shows. Otherwise the first visible pixel drawn
-    // now is the witness; where it does not show (a later region lies over
-    // it), a search tells.
-    bool witnessKnown = visible_ && !redraw.Holds(witnessX_, witnessY_);
     // Each place is cleared where the region that covers most of it does
     // not lie, and each region drawn once over the bounds of its places and
     // of what the regions before it drew: a region drawn again is drawn again
@@ -172,6 +156,11 @@ void PageComposer::Compose(const RegionPlacement* placements, int count, const P
     PixelRect drawn{};
     PixelRect painted{};
     bool blank[kMaxPageRegions]{};
+    // Every pixel that may have changed: the places drawn again and the
+    // parts of the entries drawn or made transparent.
+    PixelRect touched[3 * kMaxPageRegions + kMaxPageRegions];
+    int touchedCount = 0;
+    for (const PixelRect& rect : redraw) touched[touchedCount++] = rect;
     for (int i = 0; i < shownCount; ++i) {
         const Entry& e = entries[i];
         PixelRect part = Intersection(drawn, e.rect);
@@ -182,22 +171,61 @@ void PageComposer::Compose(const RegionPlacement* placements, int count, const P
             continue;
         }
         drawn = Bounds(drawn, part);
+        touched[touchedCount++] = part;
         if (!work.Take(part.Area())) {
             if (!stillBlank) MakeTransparent(page, part);
             blank[i] = part == e.rect || stillBlank;
             continue;
         }
         painted = Bounds(painted, part);
-        Draw(page, part, *e.store, e.left, e.top, colours_[e.slot], witnessKnown);
+        Draw(page, part, *e.store, e.left, e.top, colours_[e.slot]);
     }
     std::copy_n(blank, shownCount, blank_);
 
     std::copy_n(entries, shownCount, entries_);
     std::copy_n(shown, shownCount, shown_);
     count_ = shownCount;
-    if (redraw.Empty()) return;
-    visible_ = witnessKnown && (page.pixels[static_cast<size_t>(witnessY_) * page.width + witnessX_] >> 24) != 0;
-    if (!visible_) visible_ = FindVisible(page);
+    NoteVisible(page, touched, touchedCount);
+}
+
+// Pixels outside rects kept their colours, so a row's visible pixels lie
+// between its old first and last ones and within the parts of rects that
+// cross it. A row in which nothing visible was drawn, and whose old visible
+// pixels all lay within one of rects, has none left.
+void PageComposer::NoteVisible(const PageBitmap& page, const PixelRect* rects, int count) {
+    PixelRect bounds{};
+    for (int i = 0; i < count; ++i) bounds = Bounds(bounds, rects[i]);
+    for (int32_t y = bounds.top; y < bounds.bottom; ++y) {
+        const bool drewVisible = drewVisible_[y];
+        drewVisible_[y] = false;
+        const bool wasEmpty = visibleRows_.Empty(y);
+        const int32_t first = visibleRows_.First(y);
+        const int32_t end = visibleRows_.End(y);
+        int32_t lo = page.width;
+        int32_t hi = 0;
+        bool oldCovered = wasEmpty;
+        for (int i = 0; i < count; ++i) {
+            const PixelRect& r = rects[i];
+            if (y < r.top || y >= r.bottom || r.Empty()) continue;
+            lo = std::min(lo, r.left);
+            hi = std::max(hi, r.right);
+            if (r.left <= first && end <= r.right) oldCovered = true;
+        }
+        if (lo >= hi) continue;
+        if (!drewVisible) {
+            if (oldCovered) {
+                visibleRows_.Clear(y);
+            } else {
+                visibleRows_.Rescan(page, y, first, end);
+            }
+            continue;
+        }
+        if (!wasEmpty) {
+            lo = std::min(lo, first);
+            hi = std::max(hi, end);
+        }
+        visibleRows_.Rescan(page, y, lo, hi);
+    }
 }
 
 void PageComposer::Clear(const PageBitmap& page) {
@@ -208,7 +236,7 @@ void PageComposer::Clear(const PageBitmap& page) {
 void PageComposer::Forget() {
     count_ = 0;
     std::fill(std::begin(coloursKnown_), std::end(coloursKnown_), false);
-    visible_ = false;
+    visibleRows_.Forget();
 }
 
 // A slot is recoloured when the colours of its codes differ from those it
@@ -225,23 +253,6 @@ void PageComposer::ResolveColours(const RegionPlacement* placements, int count, 
         if (recoloured_[slot]) std::memcpy(colours_[slot], colours, sizeof colours);
     }
     for (int slot = 0; slot < kRegionSlotCount; ++slot) coloursKnown_[slot] = resolved[slot];
-}
-
-bool PageComposer::FindVisible(const PageBitmap& page) {
-    for (int i = 0; i < count_; ++i) {
-        const PixelRect& rect = entries_[i].rect;
-        for (int32_t y = rect.top; y < rect.bottom; ++y) {
-            const uint32_t* row = page.pixels + static_cast<size_t>(y) * page.width;
-            for (int32_t x = rect.left; x < rect.right; ++x) {
-                if ((row[x] >> 24) != 0) {
-                    witnessX_ = x;
-                    witnessY_ = y;
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
 }
 
 }  // namespace kelvane

@@ -11,14 +11,9 @@
 #include "dvbsub/decoder_records.h"
 #include "dvbsub/pixel_work.h"
 #include "dvbsub/region_store.h"
+#include "dvbsub/visible_rows.h"
 
 namespace kelvane {
-
-struct PageBitmap {
-    uint32_t* pixels;
-    int32_t width;  // also the stride
-    int32_t height;
-};
 
 // One region entry of the page, as the decoder resolved it.
 struct RegionPlacement {
@@ -46,7 +41,11 @@ public:
     void Forget();
 
     // Some pixel of the composed page has an alpha above 0.
-    bool Visible() const { return visible_; }
+    bool Visible() const { return visibleRows_.Any(); }
+
+    // The smallest rectangle of a page of height rows that holds every
+    // pixel with an alpha above 0; empty when none has.
+    PixelRect VisibleBox(int32_t height) const { return visibleRows_.Box(height); }
 
     // The regions of the composed page, in page order.
     std::span<const ShownRegion> Shown() const { return {shown_, static_cast<size_t>(count_)}; }
@@ -63,8 +62,10 @@ private:
 
     void ResolveColours(const RegionPlacement* placements, int count, bool greyscale);
     void Draw(const PageBitmap& page, const PixelRect& rect, const RegionStore& store, int32_t left, int32_t top,
-              const uint32_t (&colours)[kClutEntries], bool& witnessKnown);
-    bool FindVisible(const PageBitmap& page);
+              const uint32_t (&colours)[kClutEntries]);
+    // The rows of rects (which hold every pixel that the composition
+    // changed) searched again for their visible pixels.
+    void NoteVisible(const PageBitmap& page, const PixelRect* rects, int count);
 
     Entry entries_[kMaxPageRegions]{};
     ShownRegion shown_[kMaxPageRegions]{};
@@ -75,10 +76,9 @@ private:
     bool recoloured_[kRegionSlotCount]{};
     // Entry i was refused its whole place, which is transparent since.
     bool blank_[kMaxPageRegions]{};
-    bool visible_ = false;
-    // A pixel with alpha above 0, while visible_.
-    int32_t witnessX_ = 0;
-    int32_t witnessY_ = 0;
+    VisibleRows visibleRows_;
+    // Row y of the page got a visible pixel from Draw since NoteVisible.
+    bool drewVisible_[kMaxBitmapSide]{};
 };
 
 }  // namespace kelvane

@@ -32,7 +32,10 @@ SubtitleDecoder::Resize SubtitleDecoder::ResizeBitmap(int32_t width, int32_t hei
     const size_t bytes = pixels * sizeof(uint32_t);
     const size_t growth = bytes > kDefaultBitmapBytes ? bytes - kDefaultBitmapBytes : 0;
     if (growth_ != nullptr && growth > growth_->Available() + bitmapGrowth_) return Resize::OverBudget;
-    std::unique_ptr<uint32_t[]> replacement(new (std::nothrow) uint32_t[pixels]());
+    // The new bitmap is cleared only once the old one is gone: its memory
+    // is touched after the old one's is given back, so that the two are
+    // never resident together.
+    std::unique_ptr<uint32_t[]> replacement(new (std::nothrow) uint32_t[pixels]);
     if (!replacement) return Resize::NoMemory;
     if (growth_ != nullptr) {
         growth_->Give(bitmapGrowth_);
@@ -40,6 +43,7 @@ SubtitleDecoder::Resize SubtitleDecoder::ResizeBitmap(int32_t width, int32_t hei
     }
     bitmapGrowth_ = growth;
     bitmap = std::move(replacement);
+    std::fill_n(bitmap.get(), pixels, 0u);
     bitmapWidth = width;
     bitmapHeight = height;
     // A larger page gets its share of the packet's work, up to one HD page.

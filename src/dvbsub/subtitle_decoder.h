@@ -19,10 +19,6 @@
 
 namespace kelvane {
 
-// Largest display definition accepted, in each dimension (a larger one is
-// ignored: up to 65536 x 65536 pixels could be coded).
-constexpr int32_t kMaxBitmapSide = 4096;
-
 // Pixels that region fills, object lines and the page's composition may
 // write for the data of one PES packet: this many per byte of it, and one
 // page more, at most a 1920 x 1080 one. Each fill segment costs a few bytes
@@ -77,6 +73,11 @@ public:
     // The regions of the composed page, in page order; valid until the next
     // DecodePesData or Reset.
     std::span<const ShownRegion> ShownRegions() const { return composer_.Shown(); }
+
+    // The smallest rectangle of the page bitmap that holds every pixel with
+    // an alpha above 0 (noted while the page is composed); empty when none
+    // has. Valid until the next DecodePesData or Reset.
+    PixelRect VisibleBox() const { return composer_.VisibleBox(bitmapHeight); }
 
     // Pixel of a 2-, 4- or 8-bit pixel code in clut, through the default map
     // tables or the EN 300 743 reductions as the table size requires.

@@ -15,8 +15,7 @@ struct VisibleBox {
 };
 
 // The smallest rectangle of the page bitmap that holds every pixel with an
-// alpha above 0. Only the shown regions' places are looked at: every pixel
-// outside them is transparent.
+// alpha above 0, as the decoder noted it while composing the page.
 VisibleBox VisibleBoxOf(const SubtitleDecoder& decoder);
 
 }  // namespace kelvane

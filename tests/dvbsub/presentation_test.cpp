@@ -200,9 +200,21 @@ std::vector<uint32_t> ComposedAfresh(const SubtitleDecoder& decoder) {
     return page;
 }
 
+// The smallest rectangle that holds every pixel of page with an alpha above 0.
+PixelRect BoxOfVisible(const std::vector<uint32_t>& page, int32_t width) {
+    PixelRect box{};
+    for (size_t i = 0; i < page.size(); ++i) {
+        if ((page[i] >> 24) == 0) continue;
+        const int32_t x = static_cast<int32_t>(i % width), y = static_cast<int32_t>(i / width);
+        box = Bounds(box, PixelRect{x, y, x + 1, y + 1});
+    }
+    return box;
+}
+
 // Regions that overlap, move, change order, are written where another lies
 // over them and are recoloured: after every display set the page is what
-// composing it afresh gives, though only what changed was drawn again.
+// composing it afresh gives, though only what changed was drawn again, and
+// the visible box noted while drawing is the one a search of it finds.
 TEST(Presentation, ComposingWhatChangedGivesThePageAfresh) {
     auto square = [](uint8_t id, bool fill, uint8_t code, std::vector<ObjectEntry> objects, uint16_t width = 40,
                      uint16_t height = 20) {
@@ -241,6 +253,16 @@ TEST(Presentation, ComposingWhatChangedGivesThePageAfresh) {
         PesData({PageCompositionSegment({{1, 100, 300}, {4, 115, 300}, {3, 101, 301}}), square(4, true, 3, {}, 10, 20),
                  square(3, true, 1, {}, 4, 4), EndOfDisplaySet()}),
         PesData({PageCompositionSegment({{1, 100, 300}, {4, 115, 300}, {3, 135, 301}}), EndOfDisplaySet()}),
+        // Region 2 alone, over region 1 that lies left of it: its visible
+        // lines are drawn over with code 0, one of them in part, then its
+        // colours go and come back, and a line further right is added.
+        PesData({PageCompositionSegment({{1, 160, 200}, {2, 200, 200}}), EndOfDisplaySet()}),
+        PesData({square(2, false, 0, {{10, 0, 10}}), ObjectDataSegment(10, Line8(0, 30)), EndOfDisplaySet()}),
+        PesData({square(2, false, 0, {{11, 10, 5}}), ObjectDataSegment(11, Line8(0, 4)), EndOfDisplaySet()}),
+        PesData({PageCompositionSegment({{2, 200, 200}}), ClutDefinitionSegment(0, {{3, 0x20, 0, 110, 240, 0}}),
+                 EndOfDisplaySet()}),
+        PesData({square(2, false, 0, {{12, 35, 0}}), ClutDefinitionSegment(0, {{3, 0x20, 41, 110, 240, 0}}),
+                 ObjectDataSegment(12, Line8(1, 5)), EndOfDisplaySet()}),
     };
     SubtitleDecoder decoder;
     for (size_t i = 0; i < sets.size(); ++i) {
@@ -250,6 +272,7 @@ TEST(Presentation, ComposingWhatChangedGivesThePageAfresh) {
         EXPECT_TRUE(shown == expected) << "display set " << i;
         const bool visible = std::any_of(expected.begin(), expected.end(), [](uint32_t p) { return (p >> 24) != 0; });
         EXPECT_EQ(decoder.PageCleared(), visible ? 0 : 1) << "display set " << i;
+        EXPECT_EQ(decoder.VisibleBox(), BoxOfVisible(expected, decoder.BitmapWidth())) << "display set " << i;
     }
 }
 

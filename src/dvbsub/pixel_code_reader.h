@@ -27,6 +27,21 @@ public:
 
     uint32_t ReadBit() { return ReadBits(1); }
 
+    // The next n bits, 1 <= n <= 57, without moving the cursor: the top n
+    // bits of the result, the bits below them 0 or the data's next bits.
+    // One step of a pixel-code string peeks at all its bits at once and
+    // then consumes as many as it took.
+    uint64_t Peek(int n) {
+        if (available_ < n) Refill();
+        return window_;
+    }
+
+    // Moves the cursor n bits on, 0 <= n <= the bits of the last Peek.
+    void Consume(int n) {
+        window_ <<= n;
+        available_ -= n;
+    }
+
     void SkipBits(int64_t n) {
         if (n <= 0) return;
         if (n <= available_) {

@@ -20,7 +20,7 @@ void OnLocalCopies(PixelCodeReader& reader, PixelLine& line, Steps steps) {
 }
 
 template <bool KeepCodeOne>
-void Put(PixelLine& line, const uint8_t* codes, uint32_t code) {
+void Put(PixelLine& line, const uint8_t* codes, uint64_t code) {
     if (KeepCodeOne && code == 1) {
         line.Skip(1);
     } else {
@@ -30,7 +30,7 @@ void Put(PixelLine& line, const uint8_t* codes, uint32_t code) {
 
 // Where code 1 keeps the line's pixels, a run writes no pixel past it.
 template <bool KeepCodeOne>
-void PutRun(PixelLine& line, const uint8_t* codes, uint32_t code, int32_t run) {
+void PutRun(PixelLine& line, const uint8_t* codes, uint64_t code, int32_t run) {
     if (!KeepCodeOne) {
         line.Append(codes[code], run);
     } else if (code == 1) {
@@ -40,31 +40,38 @@ void PutRun(PixelLine& line, const uint8_t* codes, uint32_t code, int32_t run) {
     }
 }
 
+// Each step peeks at the most bits a step of its grammar can take (16, 20
+// and 24) and consumes those it took; the fields are cut from the peeked
+// word, the most significant bit first.
 template <bool KeepCodeOne>
 void TwoBitSteps(PixelCodeReader& reader, const uint8_t (&codes)[4], PixelLine& line) {
     while (!line.Full()) {
-        uint32_t code = reader.ReadBits(2);
+        const uint64_t w = reader.Peek(16);
+        const uint32_t code = static_cast<uint32_t>(w >> 62);
         if (code != 0) {
             Put<KeepCodeOne>(line, codes, code);
-        } else if (reader.ReadBit() == 1) {
-            int32_t run = static_cast<int32_t>(reader.ReadBits(3)) + 3;
-            PutRun<KeepCodeOne>(line, codes, reader.ReadBits(2), run);
-        } else if (reader.ReadBit() == 1) {
+            reader.Consume(2);
+        } else if ((w >> 61) & 1) {
+            PutRun<KeepCodeOne>(line, codes, (w >> 56) & 0x3, static_cast<int32_t>((w >> 58) & 0x7) + 3);
+            reader.Consume(8);
+        } else if ((w >> 60) & 1) {
             Put<KeepCodeOne>(line, codes, 0);
+            reader.Consume(4);
         } else {
-            switch (reader.ReadBits(2)) {
-            case 0: return;
-            case 1: PutRun<KeepCodeOne>(line, codes, 0, 2); break;
-            case 2: {
-                int32_t run = static_cast<int32_t>(reader.ReadBits(4)) + 12;
-                PutRun<KeepCodeOne>(line, codes, reader.ReadBits(2), run);
+            switch ((w >> 58) & 0x3) {
+            case 0: reader.Consume(6); return;
+            case 1:
+                PutRun<KeepCodeOne>(line, codes, 0, 2);
+                reader.Consume(6);
                 break;
-            }
-            default: {
-                int32_t run = static_cast<int32_t>(reader.ReadBits(8)) + 29;
-                PutRun<KeepCodeOne>(line, codes, reader.ReadBits(2), run);
+            case 2:
+                PutRun<KeepCodeOne>(line, codes, (w >> 52) & 0x3, static_cast<int32_t>((w >> 54) & 0xF) + 12);
+                reader.Consume(12);
                 break;
-            }
+            default:
+                PutRun<KeepCodeOne>(line, codes, (w >> 48) & 0x3, static_cast<int32_t>((w >> 50) & 0xFF) + 29);
+                reader.Consume(16);
+                break;
             }
         }
     }
@@ -73,30 +80,39 @@ void TwoBitSteps(PixelCodeReader& reader, const uint8_t (&codes)[4], PixelLine& 
 template <bool KeepCodeOne>
 void FourBitSteps(PixelCodeReader& reader, const uint8_t (&codes)[16], PixelLine& line) {
     while (!line.Full()) {
-        uint32_t code = reader.ReadBits(4);
+        const uint64_t w = reader.Peek(20);
+        const uint32_t code = static_cast<uint32_t>(w >> 60);
         if (code != 0) {
             Put<KeepCodeOne>(line, codes, code);
-        } else if (reader.ReadBit() == 0) {
-            int32_t run = static_cast<int32_t>(reader.ReadBits(3));
-            if (run == 0) return;
-            PutRun<KeepCodeOne>(line, codes, 0, run + 2);
-        } else if (reader.ReadBit() == 0) {
-            int32_t run = static_cast<int32_t>(reader.ReadBits(2)) + 4;
-            PutRun<KeepCodeOne>(line, codes, reader.ReadBits(4), run);
+            reader.Consume(4);
+            continue;
+        }
+        const uint32_t kind = (w >> 56) & 0xF;
+        if (kind < 0x8) {  // 0 rrr
+            reader.Consume(8);
+            if (kind == 0) return;
+            PutRun<KeepCodeOne>(line, codes, 0, static_cast<int32_t>(kind) + 2);
+        } else if (kind < 0xC) {  // 1 0 rr cccc
+            PutRun<KeepCodeOne>(line, codes, (w >> 52) & 0xF, static_cast<int32_t>(kind & 0x3) + 4);
+            reader.Consume(12);
         } else {
-            switch (reader.ReadBits(2)) {
-            case 0: Put<KeepCodeOne>(line, codes, 0); break;
-            case 1: PutRun<KeepCodeOne>(line, codes, 0, 2); break;
-            case 2: {
-                int32_t run = static_cast<int32_t>(reader.ReadBits(4)) + 9;
-                PutRun<KeepCodeOne>(line, codes, reader.ReadBits(4), run);
+            switch (kind & 0x3) {
+            case 0:
+                Put<KeepCodeOne>(line, codes, 0);
+                reader.Consume(8);
                 break;
-            }
-            default: {
-                int32_t run = static_cast<int32_t>(reader.ReadBits(8)) + 25;
-                PutRun<KeepCodeOne>(line, codes, reader.ReadBits(4), run);
+            case 1:
+                PutRun<KeepCodeOne>(line, codes, 0, 2);
+                reader.Consume(8);
                 break;
-            }
+            case 2:
+                PutRun<KeepCodeOne>(line, codes, (w >> 48) & 0xF, static_cast<int32_t>((w >> 52) & 0xF) + 9);
+                reader.Consume(16);
+                break;
+            default:
+                PutRun<KeepCodeOne>(line, codes, (w >> 44) & 0xF, static_cast<int32_t>((w >> 48) & 0xFF) + 25);
+                reader.Consume(20);
+                break;
             }
         }
     }
@@ -105,16 +121,21 @@ void FourBitSteps(PixelCodeReader& reader, const uint8_t (&codes)[16], PixelLine
 template <bool KeepCodeOne>
 void EightBitSteps(PixelCodeReader& reader, const uint8_t (&codes)[256], PixelLine& line) {
     while (!line.Full()) {
-        uint32_t code = reader.ReadBits(8);
+        const uint64_t w = reader.Peek(24);
+        const uint32_t code = static_cast<uint32_t>(w >> 56);
         if (code != 0) {
             Put<KeepCodeOne>(line, codes, code);
-        } else if (reader.ReadBit() == 0) {
-            int32_t run = static_cast<int32_t>(reader.ReadBits(7));
+            reader.Consume(8);
+            continue;
+        }
+        const int32_t run = static_cast<int32_t>((w >> 48) & 0x7F);
+        if (((w >> 55) & 1) == 0) {
+            reader.Consume(16);
             if (run == 0) return;
             PutRun<KeepCodeOne>(line, codes, 0, run);
         } else {
-            int32_t run = static_cast<int32_t>(reader.ReadBits(7));
-            PutRun<KeepCodeOne>(line, codes, reader.ReadBits(8), run);
+            PutRun<KeepCodeOne>(line, codes, (w >> 40) & 0xFF, run);
+            reader.Consume(24);
         }
     }
 }

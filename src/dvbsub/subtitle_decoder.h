@@ -186,8 +186,10 @@ private:
     StoreBudget* growth_;
     size_t bitmapGrowth_ = 0;  // bytes of the bitmap beyond kDefaultBitmapBytes, in growth_
     PageComposer composer_;
-    // One object line of 8-bit codes, and room for a string's last step past it.
-    uint8_t lineBuffer_[kMaxObjectLine + kPixelLineSlack]{};
+    // One object line of 8-bit codes, and room for a string's last step past
+    // it. Left uninitialised: a line is read only where its strings wrote
+    // it, so memory beyond the widest line a stream draws is never touched.
+    uint8_t lineBuffer_[kMaxObjectLine + kPixelLineSlack];
 };
 
 }  // namespace kelvane

@@ -47,17 +47,34 @@ void MakeTransparent(const PageBitmap& page, const PixelRect& rect) {
     }
 }
 
-// Makes rect transparent except where cover lies.
-void ClearAround(const PageBitmap& page, const PixelRect& rect, const PixelRect& cover) {
-    const PixelRect inner = Intersection(rect, cover);
-    if (inner.Empty()) {
-        MakeTransparent(page, rect);
-        return;
+// Makes the pixels of rect that none of places covers transparent; what
+// the places cover is drawn again.
+void ClearUncovered(const PageBitmap& page, const PixelRect& rect, const PixelRect* places, int count) {
+    for (int32_t y = rect.top; y < rect.bottom; ++y) {
+        uint32_t* row = page.pixels + static_cast<size_t>(y) * page.width;
+        int32_t x = rect.left;
+        while (x < rect.right) {
+            // How far the places that hold x reach, or where the next one
+            // to the right starts.
+            int32_t coveredTo = x;
+            int32_t nextStart = rect.right;
+            for (int i = 0; i < count; ++i) {
+                const PixelRect& p = places[i];
+                if (y < p.top || y >= p.bottom || p.right <= x) continue;
+                if (p.left <= x) {
+                    coveredTo = std::max(coveredTo, p.right);
+                } else {
+                    nextStart = std::min(nextStart, p.left);
+                }
+            }
+            if (coveredTo > x) {
+                x = coveredTo;
+                continue;
+            }
+            std::fill(row + x, row + nextStart, 0u);
+            x = nextStart;
+        }
     }
-    MakeTransparent(page, PixelRect{rect.left, rect.top, rect.right, inner.top});
-    MakeTransparent(page, PixelRect{rect.left, inner.bottom, rect.right, rect.bottom});
-    MakeTransparent(page, PixelRect{rect.left, inner.top, inner.left, inner.bottom});
-    MakeTransparent(page, PixelRect{inner.right, inner.top, rect.right, inner.bottom});
 }
 
 // One row of codes as pixels; eight equal codes at a time are one fill.
@@ -138,17 +155,13 @@ void PageComposer::Compose(const RegionPlacement* placements, int count, const P
     }
     redraw.Merge();
 
-    // Each place is cleared where the region that covers most of it does
-    // not lie, and each region drawn once over the bounds of its places and
-    // of what the regions before it drew: a region drawn again is drawn again
-    // under those that lie over it.
-    for (const PixelRect& rect : redraw) {
-        PixelRect cover{};
-        for (int i = 0; i < shownCount; ++i) {
-            if (Intersection(rect, entries[i].rect).Area() > Intersection(rect, cover).Area()) cover = entries[i].rect;
-        }
-        ClearAround(page, rect, cover);
-    }
+    // Each place is cleared where no region lies, and each region drawn
+    // once over the bounds of its places and of what the regions before it
+    // drew: a region drawn again is drawn again under those that lie over
+    // it.
+    PixelRect places[kMaxPageRegions];
+    for (int i = 0; i < shownCount; ++i) places[i] = entries[i].rect;
+    for (const PixelRect& rect : redraw) ClearUncovered(page, rect, places, shownCount);
     // On a page whose entries all stay where they were, an entry refused as
     // a whole before, with nothing drawn under it since, is still
     // transparent: refused again, it costs nothing.

@@ -50,6 +50,16 @@ void MakeTransparent(const PageBitmap& page, const PixelRect& rect) {
 // Makes the pixels of rect that none of places covers transparent; what
 // the places cover is drawn again.
 void ClearUncovered(const PageBitmap& page, const PixelRect& rect, const PixelRect* places, int count) {
+    bool crossed = false;
+    for (int i = 0; i < count; ++i) {
+        const PixelRect inner = Intersection(rect, places[i]);
+        if (inner == rect) return;
+        crossed = crossed || !inner.Empty();
+    }
+    if (!crossed) {
+        MakeTransparent(page, rect);
+        return;
+    }
     for (int32_t y = rect.top; y < rect.bottom; ++y) {
         uint32_t* row = page.pixels + static_cast<size_t>(y) * page.width;
         int32_t x = rect.left;

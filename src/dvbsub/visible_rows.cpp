@@ -2,6 +2,7 @@
 #include "dvbsub/visible_rows.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace kelvane {
@@ -12,17 +13,33 @@ void VisibleRows::Forget() {
     rows_ = 0;
 }
 
+namespace {
+
+bool Visible(uint32_t pixel) { return (pixel >> 24) != 0; }
+
+// Some of the four pixels from p on is visible.
+bool AnyOfFourVisible(const uint32_t* p) {
+    uint64_t two[2];
+    std::memcpy(two, p, sizeof two);
+    return ((two[0] | two[1]) & 0xFF000000FF000000ull) != 0;
+}
+
+}  // namespace
+
+// Four pixels are looked at a time, from each end, until one is visible.
 void VisibleRows::Rescan(const PageBitmap& page, int32_t y, int32_t lo, int32_t hi) {
     const uint32_t* row = page.pixels + static_cast<size_t>(y) * page.width;
-    const auto visible = [](uint32_t pixel) { return (pixel >> 24) != 0; };
-    const uint32_t* first = std::find_if(row + lo, row + hi, visible);
-    if (first == row + hi) {
+    int32_t first = lo;
+    while (first + 4 <= hi && !AnyOfFourVisible(row + first)) first += 4;
+    while (first < hi && !Visible(row[first])) ++first;
+    if (first == hi) {
         Clear(y);
         return;
     }
-    const uint32_t* last = row + hi - 1;
-    while (!visible(*last)) --last;
-    Set(y, static_cast<int32_t>(first - row), static_cast<int32_t>(last - row) + 1);
+    int32_t end = hi;
+    while (end - 4 > first && !AnyOfFourVisible(row + end - 4)) end -= 4;
+    while (!Visible(row[end - 1])) --end;
+    Set(y, first, end);
 }
 
 void VisibleRows::Set(int32_t y, int32_t first, int32_t end) {

@@ -50,4 +50,11 @@ struct ServiceEntry {
     uint8_t serviceName[100] = {};
 };
 
+// Everything one catalogue holds, in the order the PSI gave it.
+struct CatalogRecords {
+    std::vector<PatEntry> patEntries;
+    std::vector<ProgramEntry> programs;
+    std::vector<ServiceEntry> services;
+};
+
 }  // namespace kelvane

@@ -2,9 +2,9 @@
 
 namespace kelvane {
 
-StreamEntry* ProgramCatalog::FindStreamByPid(int32_t pid) {
-    for (ProgramEntry& program : programs) {
-        for (StreamEntry& stream : program.streams) {
+const StreamEntry* ProgramCatalog::FindStreamByPid(int32_t pid) const {
+    for (const ProgramEntry& program : records_.programs) {
+        for (const StreamEntry& stream : program.streams) {
             if (static_cast<int32_t>(stream.pid) == pid) return &stream;
         }
     }
@@ -12,7 +12,7 @@ StreamEntry* ProgramCatalog::FindStreamByPid(int32_t pid) {
 }
 
 uint16_t ProgramCatalog::PmtPidOfProgram(int32_t programNumber) const {
-    for (const PatEntry& entry : patEntries) {
+    for (const PatEntry& entry : records_.patEntries) {
         if (static_cast<int32_t>(entry.programNumber) == programNumber) return entry.pmtPid;
     }
     return 0;

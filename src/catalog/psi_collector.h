@@ -2,7 +2,7 @@
 // PID 0, SDT on PID 0x11, each PMT PID the PAT names), the section numbers
 // taken of each table, and the records the good sections yield. It decides
 // when the PAT, the PMTs of every listed program and the SDT are complete;
-// the chunk scanner decides which packets it is given.
+// the catalogue scan decides which packets it is given.
 #pragma once
 
 #include <cstdint>
@@ -15,16 +15,10 @@
 
 namespace kelvane {
 
-// The catalogue's records that the PSI fills.
-struct PsiRecords {
-    std::vector<PatEntry>& patEntries;
-    std::vector<ProgramEntry>& programs;
-    std::vector<ServiceEntry>& services;
-};
-
 class PsiCollector {
 public:
-    explicit PsiCollector(PsiRecords records) : records_(records) {}
+    // Fills records, which must outlive the collector.
+    explicit PsiCollector(CatalogRecords& records) : records_(records) {}
     PsiCollector(const PsiCollector&) = delete;
     PsiCollector& operator=(const PsiCollector&) = delete;
 
@@ -74,7 +68,7 @@ private:
     bool Listed(uint16_t programNumber) const;
     void AddProgram(PendingProgram& program);
 
-    PsiRecords records_;
+    CatalogRecords& records_;
     SectionFilter patFilter_{0x0000};
     SectionFilter sdtFilter_{0x0011};
     std::vector<std::unique_ptr<SectionFilter>> pmtFilters_;

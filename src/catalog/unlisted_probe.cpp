@@ -20,7 +20,7 @@ constexpr uint16_t kSdtPid = 0x0011;
 constexpr uint16_t kNullPid = 0x1FFF;
 
 bool ListedByPmt(const ProgramCatalog& catalog, uint16_t pid) {
-    for (const ProgramEntry& program : catalog.programs) {
+    for (const ProgramEntry& program : catalog.Programs()) {
         for (const StreamEntry& stream : program.streams) {
             if (stream.pid == pid) return true;
         }

@@ -10,7 +10,7 @@
 
 namespace kelvane {
 
-struct ProgramCatalog;
+class ProgramCatalog;
 
 enum class UnlistedKind : uint8_t { DvbSubtitles = 1, Teletext = 2 };
 

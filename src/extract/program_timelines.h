@@ -11,7 +11,7 @@
 namespace kelvane {
 
 class InputFile;
-struct ProgramCatalog;
+class ProgramCatalog;
 
 class ProgramTimelines {
 public:

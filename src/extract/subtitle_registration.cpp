@@ -11,8 +11,8 @@ namespace kelvane {
 
 int32_t LastProgramListing(const ProgramCatalog& catalog, uint16_t pid) {
     int32_t chosen = -1;
-    for (size_t p = 0; p < catalog.programs.size(); ++p) {
-        for (const StreamEntry& entry : catalog.programs[p].streams) {
+    for (size_t p = 0; p < catalog.Programs().size(); ++p) {
+        for (const StreamEntry& entry : catalog.Programs()[p].streams) {
             if (entry.pid == pid) {
                 chosen = static_cast<int32_t>(p);
                 break;
@@ -33,7 +33,7 @@ void ForEachFirstPts(const ProgramCatalog& catalog, const StreamEntry& stream, T
     }
     const int32_t program = LastProgramListing(catalog, stream.pid);
     if (program >= 0) {
-        for (const StreamEntry& entry : catalog.programs[static_cast<size_t>(program)].streams) {
+        for (const StreamEntry& entry : catalog.Programs()[static_cast<size_t>(program)].streams) {
             if (entry.found.firstPtsValid) {
                 take(static_cast<int64_t>(entry.found.firstPts & (kPtsPeriod - 1)));
             }
@@ -72,7 +72,7 @@ int64_t ProgramTimeBase(const ProgramCatalog& catalog, const StreamEntry* stream
     return base;
 }
 
-void AttachToProgram(SubtitleChannel& channel, ProgramCatalog& catalog, ProgramTimelines* timelines) {
+void AttachToProgram(SubtitleChannel& channel, const ProgramCatalog& catalog, ProgramTimelines* timelines) {
     channel.stream = catalog.FindStreamByPid(channel.pid);
     channel.timeBase = ProgramTimeBase(catalog, channel.stream, channel.timeBaseFound);
     StartPageClock(channel);
@@ -81,7 +81,7 @@ void AttachToProgram(SubtitleChannel& channel, ProgramCatalog& catalog, ProgramT
     }
 }
 
-bool AddSubtitleStream(std::vector<SubtitleChannel>& channels, ProgramCatalog& catalog, int32_t pid, int32_t tag,
+bool AddSubtitleStream(std::vector<SubtitleChannel>& channels, const ProgramCatalog& catalog, int32_t pid, int32_t tag,
                        int32_t greyscale, ChannelBudget& budget, ProgramTimelines* timelines) {
     try {
         SubtitleChannel channel;

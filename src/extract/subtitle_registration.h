@@ -10,7 +10,7 @@
 namespace kelvane {
 
 class InputFile;
-struct ProgramCatalog;
+class ProgramCatalog;
 struct StreamEntry;
 class ProgramTimelines;
 
@@ -27,14 +27,14 @@ int64_t ProgramTimeBase(const ProgramCatalog& catalog, const StreamEntry* stream
 // Finds the catalogue's stream of the channel's PID, takes the time base of
 // its program, starts the page clock and, with timelines, takes the
 // timeline of that program.
-void AttachToProgram(SubtitleChannel& channel, ProgramCatalog& catalog, ProgramTimelines* timelines);
+void AttachToProgram(SubtitleChannel& channel, const ProgramCatalog& catalog, ProgramTimelines* timelines);
 
 // Appends a channel for pid (grey output when greyscale is not 0); its
 // assembler and decoder come with its first packet, out of budget. With
 // timelines, the channel follows the timeline of the program of its time
 // base. False, with channels unchanged, when not even the channel's record
 // can be had.
-bool AddSubtitleStream(std::vector<SubtitleChannel>& channels, ProgramCatalog& catalog, int32_t pid, int32_t tag,
+bool AddSubtitleStream(std::vector<SubtitleChannel>& channels, const ProgramCatalog& catalog, int32_t pid, int32_t tag,
                        int32_t greyscale, ChannelBudget& budget, ProgramTimelines* timelines = nullptr);
 
 // Sends reading back to dataStart with a good stream state, empties every

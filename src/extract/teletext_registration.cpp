@@ -28,7 +28,7 @@ SubtitleChannel* ChannelOf(std::vector<SubtitleChannel>& channels, int32_t pid) 
 
 }  // namespace
 
-TeletextAdded AddTeletextPage(std::vector<SubtitleChannel>& channels, ProgramCatalog& catalog, int32_t pid,
+TeletextAdded AddTeletextPage(std::vector<SubtitleChannel>& channels, const ProgramCatalog& catalog, int32_t pid,
                               uint8_t magazine, uint8_t pageNumber, ChannelBudget& budget,
                               ProgramTimelines* timelines) {
     magazine &= 7;

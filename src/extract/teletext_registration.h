@@ -9,7 +9,7 @@
 
 namespace kelvane {
 
-struct ProgramCatalog;
+class ProgramCatalog;
 class ProgramTimelines;
 
 // What registering a teletext page came to.
@@ -25,7 +25,7 @@ enum class TeletextAdded : uint8_t {
 // timeline; its assembler and decoder come with the first packet, out of
 // budget) when pid has none. The characters follow the page's language in
 // the catalogue.
-TeletextAdded AddTeletextPage(std::vector<SubtitleChannel>& channels, ProgramCatalog& catalog, int32_t pid,
+TeletextAdded AddTeletextPage(std::vector<SubtitleChannel>& channels, const ProgramCatalog& catalog, int32_t pid,
                               uint8_t magazine, uint8_t pageNumber, ChannelBudget& budget, ProgramTimelines* timelines);
 
 }  // namespace kelvane

@@ -16,8 +16,8 @@ void CopyLanguage(uint8_t (&to)[4], const uint8_t (&from)[4]) { std::memcpy(to, 
 }  // namespace
 
 bool CKelvaneObj::HasStream(int32_t program, int32_t stream) const {
-    return InRange(program, catalog->programs.size()) &&
-           InRange(stream, catalog->programs[static_cast<size_t>(program)].streams.size());
+    return InRange(program, catalog->Programs().size()) &&
+           InRange(stream, catalog->Programs()[static_cast<size_t>(program)].streams.size());
 }
 
 HRESULT CKelvaneObj::GetStreamDetails(int32_t program, int32_t stream, StreamDetails* details) const {
@@ -35,7 +35,7 @@ HRESULT CKelvaneObj::GetProgramCount(int32_t* count) const {
     if (count == nullptr) {
         return E_POINTER;
     }
-    *count = static_cast<int32_t>(catalog->programs.size());
+    *count = static_cast<int32_t>(catalog->Programs().size());
     return S_OK;
 }
 
@@ -43,10 +43,10 @@ HRESULT CKelvaneObj::GetStreamCount(int32_t program, int32_t* count) const {
     if (count == nullptr) {
         return E_POINTER;
     }
-    if (!InRange(program, catalog->programs.size())) {
+    if (!InRange(program, catalog->Programs().size())) {
         return E_INVALIDARG;
     }
-    *count = static_cast<int32_t>(catalog->programs[static_cast<size_t>(program)].streams.size());
+    *count = static_cast<int32_t>(catalog->Programs()[static_cast<size_t>(program)].streams.size());
     return S_OK;
 }
 
@@ -111,10 +111,10 @@ HRESULT CKelvaneObj::GetProgramInfo(int32_t program, uint16_t* programNumber, ui
     if (programNumber == nullptr || pmtPid == nullptr) {
         return E_POINTER;
     }
-    if (!InRange(program, catalog->programs.size())) {
+    if (!InRange(program, catalog->Programs().size())) {
         return E_INVALIDARG;
     }
-    *programNumber = catalog->programs[static_cast<size_t>(program)].programNumber;
+    *programNumber = catalog->Programs()[static_cast<size_t>(program)].programNumber;
     *pmtPid = catalog->PmtPidOfProgram(*programNumber);
     return S_OK;
 }
@@ -136,7 +136,7 @@ HRESULT CKelvaneObj::GetServiceCount(int32_t* count) const {
     if (count == nullptr) {
         return E_POINTER;
     }
-    *count = static_cast<int32_t>(catalog->services.size());
+    *count = static_cast<int32_t>(catalog->Services().size());
     return S_OK;
 }
 
@@ -145,10 +145,10 @@ HRESULT CKelvaneObj::GetServiceInfo(int32_t service, uint8_t* providerName, uint
     if (providerName == nullptr || serviceName == nullptr || serviceId == nullptr) {
         return E_POINTER;
     }
-    if (!InRange(service, catalog->services.size())) {
+    if (!InRange(service, catalog->Services().size())) {
         return E_INVALIDARG;
     }
-    const ServiceEntry& from = catalog->services[static_cast<size_t>(service)];
+    const ServiceEntry& from = catalog->Services()[static_cast<size_t>(service)];
     std::memcpy(providerName, from.providerName, sizeof from.providerName);
     std::memcpy(serviceName, from.serviceName, sizeof from.serviceName);
     *serviceId = from.serviceId;

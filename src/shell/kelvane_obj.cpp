@@ -12,14 +12,14 @@ namespace kelvane {
 CKelvaneObj::CKelvaneObj() {
     lpVtbl = &kelvaneMethods;
     catalog = std::make_unique<ProgramCatalog>();
-    catalog->scanMode = ScanLenient;
-    catalog->limitKind = LimitByBytes;
+    catalogueScan = std::make_unique<CatalogueScan>(*catalog);
     LockModule();
 }
 
 CKelvaneObj::~CKelvaneObj() {
     file.Close();
     FreeSubtitleChannels(subtitleChannels);
+    catalogueScan.reset();
     catalog.reset();
     UnlockModule();
 }
@@ -89,7 +89,8 @@ HRESULT ResultOf(PumpOutcome outcome) {
 // extraction again from the first packet, as Rewind does.
 HRESULT CKelvaneObj::ScanFile() {
     if (file.Eof()) file.ClearState();
-    const ScanResult result = kelvane::ScanFile(file, *catalog, dataStart, packetExtra, readPosition);
+    const ScanResult result =
+        kelvane::ScanFile(file, *catalogueScan, recordingSpan, dataStart, packetExtra, readPosition);
     // Streams may be registered after any scan of the file, also one that
     // found no packet size: GetNextSubtitle then reads 188-byte packets.
     scanned = scanned || file.IsOpen();

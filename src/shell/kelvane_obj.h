@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "catalog/catalogue_scan.h"
 #include "catalog/program_catalog.h"
 #include "extract/program_timelines.h"
 #include "extract/subtitle_channel.h"
@@ -17,6 +18,7 @@
 #include "platform/input_file.h"
 #include "platform/object_lock.h"
 #include "shell/com_header.h"
+#include "ts/recording_span.h"
 #include "tsfile/open_file.h"
 
 namespace kelvane {
@@ -34,6 +36,11 @@ struct CKelvaneObj : ComHeader {
     ChannelBudget channelBudget;
     std::vector<SubtitleChannel> subtitleChannels;
     std::unique_ptr<ProgramCatalog> catalog;
+    // The scan that fills catalog, kept for further scans and for what it
+    // found beside the catalogue; then the clock of the scanned packets and
+    // of the file's last chunk.
+    std::unique_ptr<CatalogueScan> catalogueScan;
+    RecordingSpan recordingSpan;
     // The millisecond counter of GetNextSubtitle's time budget; tests put a
     // counter of their own here to make the budget a count of packets.
     TickSource ticks = GetTickCountMs;

@@ -89,7 +89,7 @@ HRESULT CKelvaneObj::GetProgramTimeline(int32_t program, KelvaneProgramTimeline*
     // one of a stream whose PID no later program lists.
     bool baseFound = false;
     int64_t base = kNoTimeBase;
-    for (const StreamEntry& entry : catalog->programs[static_cast<size_t>(program)].streams) {
+    for (const StreamEntry& entry : catalog->Programs()[static_cast<size_t>(program)].streams) {
         if (LastProgramListing(*catalog, entry.pid) == program) {
             base = ProgramTimeBase(*catalog, &entry, baseFound);
             break;

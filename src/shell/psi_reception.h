@@ -7,13 +7,13 @@
 
 #include <cstdint>
 
-#include "catalog/program_catalog.h"
+#include "catalog/psi_collector.h"
 
 namespace kelvane {
 
 // Fills reception for pid (only sectionsBadCrc counts there) and returns
-// true when pid is a PSI PID of the catalogue; false, reception untouched,
-// otherwise.
-bool PsiReception(const ProgramCatalog& catalog, int32_t pid, KelvaneReception& reception);
+// true when pid is a PSI PID of the catalogue that psi collected; false,
+// reception untouched, otherwise.
+bool PsiReception(const PsiCollector& psi, int32_t pid, KelvaneReception& reception);
 
 }  // namespace kelvane

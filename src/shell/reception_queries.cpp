@@ -37,7 +37,7 @@ HRESULT CKelvaneObj::GetReception(int32_t pid, KelvaneReception* reception) cons
         *reception = FromChannel(*channel);
         return S_OK;
     }
-    if (PsiReception(*catalog, pid, *reception)) return S_OK;
+    if (PsiReception(catalogueScan->Psi(), pid, *reception)) return S_OK;
     return E_INVALIDARG;
 }
 

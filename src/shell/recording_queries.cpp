@@ -8,7 +8,7 @@ namespace kelvane {
 HRESULT CKelvaneObj::GetRecordingSpan(KelvaneRecordingSpan* span) const {
     if (span == nullptr) return E_POINTER;
     if (!scanned) return E_NOT_SCANNED;
-    const RecordingSpan& seen = catalog->span;
+    const RecordingSpan& seen = recordingSpan;
     KelvaneRecordingSpan answer{};
     answer.pcrFound = seen.PcrFound() ? 1 : 0;
     answer.pcrPid = seen.PcrPid();

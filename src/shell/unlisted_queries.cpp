@@ -6,13 +6,13 @@ namespace kelvane {
 
 HRESULT CKelvaneObj::GetUnlistedStreamCount(int32_t* count) const {
     if (count == nullptr) return E_POINTER;
-    *count = catalog->unlisted.Count(*catalog);
+    *count = catalogueScan->Unlisted().Count(*catalog);
     return S_OK;
 }
 
 HRESULT CKelvaneObj::GetUnlistedStream(int32_t index, KelvaneUnlistedStream* stream) const {
     if (stream == nullptr) return E_POINTER;
-    const UnlistedStream* found = catalog->unlisted.At(index, *catalog);
+    const UnlistedStream* found = catalogueScan->Unlisted().At(index, *catalog);
     if (found == nullptr) return E_INVALIDARG;
     KelvaneUnlistedStream answer{};
     answer.pid = found->pid;

@@ -2,8 +2,9 @@
 
 #include <memory>
 
-#include "catalog/program_catalog.h"
+#include "catalog/catalogue_scan.h"
 #include "platform/input_file.h"
+#include "ts/recording_span.h"
 #include "ts/transport_packet.h"
 #include "tsfile/file_tail.h"
 #include "tsfile/packet_probe.h"
@@ -17,12 +18,22 @@ constexpr int32_t kReadLimit = 80000000;
 
 }  // namespace
 
-ScanResult ScanFile(InputFile& file, ProgramCatalog& catalog, int32_t& dataStart, int32_t& packetExtra,
-                    int64_t& readPosition) {
+void ScanChunk(CatalogueScan& catalogue, RecordingSpan& span, const uint8_t* chunk, int32_t length,
+               int32_t packetSize) {
+    catalogue.BeginChunk();
+    for (int32_t offset = 0; length - offset >= kTransportPacketSize; offset += packetSize) {
+        const uint8_t* packet = chunk + offset;
+        catalogue.TakePacket(packet);
+        span.NotePacket(packet);
+    }
+}
+
+ScanResult ScanFile(InputFile& file, CatalogueScan& catalogue, RecordingSpan& span, int32_t& dataStart,
+                    int32_t& packetExtra, int64_t& readPosition) {
     // Every scan probes from the start of the file, whatever read last; a
     // failed stream does not seek and the probe then fails.
     file.Seek(0, InputFile::SeekFrom::Begin);
-    catalog.span.Restart();
+    span.Restart();
     int32_t foundStart = 0;
     int32_t foundExtra = 0;
     if (!ProbePacketSize(file, foundStart, foundExtra)) return ScanResult::NoPacketSync;
@@ -31,11 +42,6 @@ ScanResult ScanFile(InputFile& file, ProgramCatalog& catalog, int32_t& dataStart
 
     const int32_t packetSize = kTransportPacketSize + packetExtra;
     const int32_t chunkSize = kChunkBufferSize - kChunkBufferSize % packetSize;
-    // The probe has already seen a run of sync bytes at this spacing; the
-    // catalogue's own guess from the first packet's trailing bytes could be
-    // misled by a 0x47 among them (arrival time stamps, Reed-Solomon parity).
-    if (catalog.firstChunkPending) catalog.packetSize = packetSize;
-
     std::unique_ptr<uint8_t[]> chunk(new uint8_t[kChunkBufferSize]);
     int64_t scannedEnd = dataStart;
     int32_t requested = 0;
@@ -51,9 +57,9 @@ ScanResult ScanFile(InputFile& file, ProgramCatalog& catalog, int32_t& dataStart
         // packets it holds; the scan then ends.
         const int32_t wholeLength = static_cast<int32_t>(delivered - delivered % packetSize);
         if (wholeLength > 0) {
-            catalog.ScanChunk(chunk.get(), wholeLength);
+            ScanChunk(catalogue, span, chunk.get(), wholeLength, packetSize);
             scanned = true;
-            if (catalog.scanDone) {
+            if (catalogue.Complete()) {
                 result = ScanResult::Complete;
                 break;
             }
@@ -64,7 +70,7 @@ ScanResult ScanFile(InputFile& file, ProgramCatalog& catalog, int32_t& dataStart
         }
     }
     // The recording's end: one more chunk, the file's last, for its clock.
-    if (scanned) NoteFileTail(file, dataStart, packetSize, scannedEnd, chunk.get(), kChunkBufferSize, catalog.span);
+    if (scanned) NoteFileTail(file, dataStart, packetSize, scannedEnd, chunk.get(), kChunkBufferSize, span);
     readPosition = dataStart;
     file.ClearState();
     return result;

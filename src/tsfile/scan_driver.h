@@ -1,12 +1,15 @@
-// The scan of a transport stream file into its program catalogue.
+// The scan policy of a transport stream file: where its packets start and
+// how long they are, which stretches of it are read for the catalogue, and
+// when reading stops.
 #pragma once
 
 #include <cstdint>
 
 namespace kelvane {
 
+class CatalogueScan;
 class InputFile;
-struct ProgramCatalog;
+class RecordingSpan;
 
 enum class ScanResult : uint8_t {
     Complete,      // the catalogue completed
@@ -15,16 +18,23 @@ enum class ScanResult : uint8_t {
     NothingRead,   // not one whole packet could be read after dataStart
 };
 
+// Hands the whole packets of packetSize bytes of one chunk (from its
+// start, at most its length) to catalogue, after telling it that they do
+// not follow the packets it took before, and notes their clock in span. A
+// partial packet at the end of the chunk is not examined.
+void ScanChunk(CatalogueScan& catalogue, RecordingSpan& span, const uint8_t* chunk, int32_t length, int32_t packetSize);
+
 // Probes file from offset 0 for its packet size (dataStart, packetExtra),
-// then feeds every other chunk of whole packets, about 188,000 bytes each,
-// to catalog.ScanChunk until the catalogue is complete, the file ends or
-// 80,000,000 bytes have been requested. A chunk that the read delivers only
-// in part (the end of the file, a read error) is scanned for the whole
-// packets of 188 + packetExtra bytes it holds, and the scan ends there.
-// Then the file's last chunk is read once for the clock of its packets
-// (catalog.span, which notes the scanned packets too).
-// Except after NoPacketSync, readPosition is dataStart and file is good.
-ScanResult ScanFile(InputFile& file, ProgramCatalog& catalog, int32_t& dataStart, int32_t& packetExtra,
-                    int64_t& readPosition);
+// then scans every other chunk of whole packets, about 188,000 bytes each,
+// until the catalogue is complete, the file ends or 80,000,000 bytes have
+// been requested. A chunk that the read delivers only in part (the end of
+// the file, a read error) is scanned for the whole packets of 188 +
+// packetExtra bytes it holds, and the scan ends there. Then the file's last
+// chunk is read once for the clock of its packets (span, which notes the
+// scanned packets too and starts afresh with each scan). Except after
+// NoPacketSync, readPosition is dataStart and file is good. A second scan
+// goes on filling the same catalogue.
+ScanResult ScanFile(InputFile& file, CatalogueScan& catalogue, RecordingSpan& span, int32_t& dataStart,
+                    int32_t& packetExtra, int64_t& readPosition);
 
 }  // namespace kelvane

@@ -10,24 +10,17 @@ namespace {
 
 using namespace test;
 
-TEST(ProgramCatalog, ConstructionDefaults) {
-    ProgramCatalog catalog;
-    EXPECT_TRUE(catalog.firstChunkPending);
-    EXPECT_FALSE(catalog.stopAtNextChunk);
-    EXPECT_FALSE(catalog.scanDone);
-    EXPECT_EQ(catalog.scanMode, ScanLimited);
-    EXPECT_EQ(catalog.limitKind, LimitByTime);
-    EXPECT_EQ(catalog.packetSize, 188);
-    EXPECT_EQ(catalog.chunkCount, 0);
-    EXPECT_EQ(catalog.byteLimit, 0);
-    EXPECT_TRUE(catalog.programs.empty());
-    EXPECT_TRUE(catalog.services.empty());
-    EXPECT_TRUE(catalog.patEntries.empty());
-    EXPECT_FALSE(catalog.psi.PatComplete());
+TEST(ProgramCatalog, FreshCatalogueIsEmptyAndIncomplete) {
+    ScannedCatalogue catalog;
+    EXPECT_TRUE(catalog.Programs().empty());
+    EXPECT_TRUE(catalog.Services().empty());
+    EXPECT_TRUE(catalog.PatEntries().empty());
+    EXPECT_FALSE(catalog.Psi().PatComplete());
+    EXPECT_FALSE(catalog.Complete());
 }
 
 // Two programs listing PID 0x200; the PAT also lists the network PID.
-std::unique_ptr<ProgramCatalog> TwoPrograms() {
+std::unique_ptr<ScannedCatalogue> TwoPrograms() {
     auto catalog = ExtractorCatalog();
     TsWriter ts;
     ts.Section(0, PatSection(1, {{0, 0x10}, {1, 0x100}, {2, 0x101}}));
@@ -39,19 +32,19 @@ std::unique_ptr<ProgramCatalog> TwoPrograms() {
 
 TEST(ProgramCatalog, FindStreamByPid) {
     auto catalog = TwoPrograms();
-    ASSERT_EQ(catalog->programs.size(), 2u);
-    EXPECT_EQ(catalog->FindStreamByPid(0x200), &catalog->programs[0].streams[1]);
-    EXPECT_EQ(catalog->FindStreamByPid(0x201), &catalog->programs[1].streams[1]);
-    EXPECT_EQ(catalog->FindStreamByPid(0x1FF), &catalog->programs[0].streams[0]);
-    for (int32_t pid : {0x202, 0x10200, -1, 0}) EXPECT_EQ(catalog->FindStreamByPid(pid), nullptr) << pid;
+    ASSERT_EQ(catalog->Programs().size(), 2u);
+    EXPECT_EQ(catalog->catalog.FindStreamByPid(0x200), &catalog->Programs()[0].streams[1]);
+    EXPECT_EQ(catalog->catalog.FindStreamByPid(0x201), &catalog->Programs()[1].streams[1]);
+    EXPECT_EQ(catalog->catalog.FindStreamByPid(0x1FF), &catalog->Programs()[0].streams[0]);
+    for (int32_t pid : {0x202, 0x10200, -1, 0}) EXPECT_EQ(catalog->catalog.FindStreamByPid(pid), nullptr) << pid;
 }
 
 TEST(ProgramCatalog, PmtPidOfProgram) {
     auto catalog = TwoPrograms();
-    EXPECT_EQ(catalog->PmtPidOfProgram(0), 0x10);
-    EXPECT_EQ(catalog->PmtPidOfProgram(2), 0x101);
-    EXPECT_EQ(catalog->PmtPidOfProgram(3), 0);
-    EXPECT_EQ(catalog->PmtPidOfProgram(0x10001), 0);
+    EXPECT_EQ(catalog->catalog.PmtPidOfProgram(0), 0x10);
+    EXPECT_EQ(catalog->catalog.PmtPidOfProgram(2), 0x101);
+    EXPECT_EQ(catalog->catalog.PmtPidOfProgram(3), 0);
+    EXPECT_EQ(catalog->catalog.PmtPidOfProgram(0x10001), 0);
 }
 
 TEST(ProgramCatalog, StreamPointersSurviveLaterPrograms) {
@@ -60,7 +53,7 @@ TEST(ProgramCatalog, StreamPointersSurviveLaterPrograms) {
     ts.Section(0, PatSection(1, {{1, 0x100}, {2, 0x101}}));
     ts.Section(0x100, PmtSection(1, 0x1FF, {{0x06, 0x300, SubtitlingDescriptor({{"eng", 0x10, 7, 8}})}}));
     ScanAll(*catalog, ts);
-    StreamEntry* kept = catalog->FindStreamByPid(0x300);
+    const StreamEntry* kept = catalog->catalog.FindStreamByPid(0x300);
     ASSERT_NE(kept, nullptr);
     // Program 1's PMT keeps coming on the shared scan while program 2's is
     // missing, so programs grows and moves.
@@ -69,8 +62,8 @@ TEST(ProgramCatalog, StreamPointersSurviveLaterPrograms) {
         more.Section(0x101, PmtSection(static_cast<uint16_t>(100 + i), 0x1FF, {{0x06, 0x400, {}}}));
         ScanAll(*catalog, more);
     }
-    ASSERT_EQ(catalog->programs.size(), 41u);
-    EXPECT_EQ(catalog->FindStreamByPid(0x300), kept);
+    ASSERT_EQ(catalog->Programs().size(), 41u);
+    EXPECT_EQ(catalog->catalog.FindStreamByPid(0x300), kept);
     EXPECT_EQ(kept->pid, 0x300);
     ASSERT_EQ(kept->subtitling.size(), 1u);
     EXPECT_EQ(kept->subtitling[0].compositionPageId, 7);
@@ -93,7 +86,7 @@ TEST(ProgramCatalog, CopyStreamDetails) {
     for (const Case& c : cases) {
         StreamDetails details;
         std::memset(&details, 0xCC, sizeof details);
-        catalog->CopyStreamDetails(c.program, c.stream, &details);
+        catalog->catalog.CopyStreamDetails(c.program, c.stream, &details);
         EXPECT_EQ(details.streamType, c.streamType);
         EXPECT_EQ(details.pid, c.pid);
         EXPECT_EQ(details.selectedForAnalysis, c.selected);
@@ -118,7 +111,7 @@ TEST(ProgramCatalog, ReportsAc3ForType6WithDescriptorOnceItsPesStarts) {
     const uint16_t expected[] = {0x81, 0x06};
     for (int32_t s = 0; s < 2; ++s) {
         StreamDetails details;
-        catalog->CopyStreamDetails(0, s, &details);
+        catalog->catalog.CopyStreamDetails(0, s, &details);
         EXPECT_EQ(details.streamType, expected[s]) << s;
         EXPECT_EQ(catalog->Stream(0, s).streamType, 0x06);
     }
@@ -127,12 +120,13 @@ TEST(ProgramCatalog, ReportsAc3ForType6WithDescriptorOnceItsPesStarts) {
 // Member by member: the padding between members of the host's record is
 // left as the host had it.
 TEST(ProgramCatalog, CopyVideoInfoWritesMembersOnly) {
-    auto catalog = TwoPrograms();
-    VideoInfo& video = catalog->Stream(0, 0).found.video;
-    video = VideoInfo{720, 576, 16, 9, 10, 200000, 1, 4, 8, 15000, 3};
+    ProgramEntry program;
+    program.streams.resize(1);
+    program.streams[0].found.video = VideoInfo{720, 576, 16, 9, 10, 200000, 1, 4, 8, 15000, 3};
+    const ProgramCatalog catalog(CatalogRecords{{}, {program}, {}});
     VideoInfo out;
     std::memset(&out, 0xCC, sizeof out);
-    catalog->CopyVideoInfo(0, 0, &out);
+    catalog.CopyVideoInfo(0, 0, &out);
     EXPECT_EQ(out.width, 720);
     EXPECT_EQ(out.height, 576);
     EXPECT_EQ(out.aspectX, 16);

@@ -36,9 +36,9 @@ TEST(HostileChunks, MutatedStreamsStayInBounds) {
         auto catalog = ExtractorCatalog();
         catalog->ScanChunk(chunk.data(), static_cast<int32_t>(chunk.size()));
         catalog->ScanChunk(chunk.data(), static_cast<int32_t>(chunk.size()));
-        ASSERT_LE(catalog->patEntries.size(), kMaxPatEntries);
-        ASSERT_LE(catalog->programs.size(), kMaxPrograms);
-        ASSERT_LE(catalog->services.size(), kMaxServices);
+        ASSERT_LE(catalog->PatEntries().size(), kMaxPatEntries);
+        ASSERT_LE(catalog->Programs().size(), kMaxPrograms);
+        ASSERT_LE(catalog->Services().size(), kMaxServices);
     }
 }
 

@@ -23,19 +23,19 @@ TEST(ParsePat, ProgramsInSectionOrderAndPmtsCompleteInEitherOrder) {
         const Bytes pmt2 = PmtSection(2, 0x201, {{0x06, 0x202, {}}});
         ts.Section(secondFirst ? 0x200 : 0x100, secondFirst ? pmt2 : pmt1);
         ScanAll(*catalog, ts);
-        ASSERT_EQ(catalog->patEntries.size(), 3u);
-        EXPECT_TRUE(catalog->psi.PatComplete());
-        EXPECT_FALSE(catalog->psi.PmtsComplete());
-        EXPECT_EQ(catalog->patEntries[0].programNumber, 0);
-        EXPECT_EQ(catalog->patEntries[0].pmtPid, 0x10);
-        EXPECT_EQ(catalog->patEntries[2].pmtPid, 0x200);
+        ASSERT_EQ(catalog->PatEntries().size(), 3u);
+        EXPECT_TRUE(catalog->Psi().PatComplete());
+        EXPECT_FALSE(catalog->Psi().PmtsComplete());
+        EXPECT_EQ(catalog->PatEntries()[0].programNumber, 0);
+        EXPECT_EQ(catalog->PatEntries()[0].pmtPid, 0x10);
+        EXPECT_EQ(catalog->PatEntries()[2].pmtPid, 0x200);
 
         TsWriter more;
         more.Section(secondFirst ? 0x100 : 0x200, secondFirst ? pmt1 : pmt2);
         ScanAll(*catalog, more);
-        EXPECT_TRUE(catalog->psi.PmtsComplete());
-        EXPECT_EQ(catalog->programs.size(), 2u);
-        EXPECT_TRUE(catalog->scanDone);  // nothing selected for analysis
+        EXPECT_TRUE(catalog->Psi().PmtsComplete());
+        EXPECT_EQ(catalog->Programs().size(), 2u);
+        EXPECT_TRUE(catalog->Complete());  // nothing selected for analysis
     }
 }
 
@@ -47,14 +47,14 @@ TEST(ParsePat, RepeatedSectionIsTakenOnce) {
     ts.Section(0, PatSection(1, {{1, 0x100}}, 0, 1));
     ts.Section(0, PatSection(1, {{1, 0x100}}, 0, 1));
     ScanAll(*catalog, ts);
-    EXPECT_FALSE(catalog->psi.PatComplete());
+    EXPECT_FALSE(catalog->Psi().PatComplete());
     TsWriter more;
     more.Section(0, PatSection(1, {{2, 0x200}}, 1, 1));
     ScanAll(*catalog, more);
-    EXPECT_TRUE(catalog->psi.PatComplete());
-    ASSERT_EQ(catalog->patEntries.size(), 2u);
-    EXPECT_EQ(catalog->patEntries[0].programNumber, 1);
-    EXPECT_EQ(catalog->patEntries[1].programNumber, 2);
+    EXPECT_TRUE(catalog->Psi().PatComplete());
+    ASSERT_EQ(catalog->PatEntries().size(), 2u);
+    EXPECT_EQ(catalog->PatEntries()[0].programNumber, 1);
+    EXPECT_EQ(catalog->PatEntries()[1].programNumber, 2);
 }
 
 // PMTs are routed only for entries with a nonzero program number: a PAT
@@ -66,10 +66,10 @@ TEST(ParsePat, PatWithoutProgramsRoutesNoPmt) {
         ts.Section(0, pat);
         ts.Section(0x10, PmtSection(1, 0x101, {{0x06, 0x102, {}}}));
         ScanAll(*catalog, ts);
-        EXPECT_TRUE(catalog->psi.PatComplete());
-        EXPECT_TRUE(catalog->programs.empty());
-        EXPECT_FALSE(catalog->psi.PmtsComplete());
-        EXPECT_FALSE(catalog->scanDone);
+        EXPECT_TRUE(catalog->Psi().PatComplete());
+        EXPECT_TRUE(catalog->Programs().empty());
+        EXPECT_FALSE(catalog->Psi().PmtsComplete());
+        EXPECT_FALSE(catalog->Complete());
     }
 }
 
@@ -84,11 +84,11 @@ TEST(ParsePmt, TwoProgramsSharingOnePmtPid) {
     ScanAll(*catalog, ts);
     // Program 1's repeat is not listed again; program 2's first PMT stands,
     // and after it the PID is no longer assembled.
-    ASSERT_EQ(catalog->programs.size(), 2u);
-    EXPECT_EQ(catalog->programs[0].programNumber, 1);
-    EXPECT_EQ(catalog->programs[1].programNumber, 2);
-    EXPECT_EQ(catalog->programs[1].streams.size(), 2u);
-    EXPECT_TRUE(catalog->psi.PmtsComplete());
+    ASSERT_EQ(catalog->Programs().size(), 2u);
+    EXPECT_EQ(catalog->Programs()[0].programNumber, 1);
+    EXPECT_EQ(catalog->Programs()[1].programNumber, 2);
+    EXPECT_EQ(catalog->Programs()[1].streams.size(), 2u);
+    EXPECT_TRUE(catalog->Psi().PmtsComplete());
 }
 
 Bytes RawDescriptor(uint8_t tag, uint8_t length, const Bytes& body) { return Concat({{tag, length}, body}); }
@@ -112,12 +112,12 @@ TEST_P(PmtStreamEntry, RecordsDescriptorsAndSelection) {
     TsWriter ts;
     ts.Section(0x100, PmtSection(1, 0x1FF, {{0x02, 0x101, {}}, {c.streamType, 0x102, c.descriptors}}));
     AssembleAll(*catalog, SectionKind::Pmt, ts);
-    ASSERT_EQ(catalog->programs.size(), 1u);
-    ASSERT_EQ(catalog->programs[0].streams.size(), 2u);
-    const StreamEntry& s = catalog->programs[0].streams[1];
+    ASSERT_EQ(catalog->Programs().size(), 1u);
+    ASSERT_EQ(catalog->Programs()[0].streams.size(), 2u);
+    const StreamEntry& s = catalog->Programs()[0].streams[1];
     EXPECT_EQ(s.pid, 0x102);
     EXPECT_EQ(s.pcrPid, 0x1FF);
-    EXPECT_EQ(catalog->programs[0].streams[0].pcrPid, 0x1FF);
+    EXPECT_EQ(catalog->Programs()[0].streams[0].pcrPid, 0x1FF);
     EXPECT_EQ(s.streamType, c.streamType);
     EXPECT_EQ(s.selectedForAnalysis, c.selected);
     EXPECT_EQ(s.impliedStreamType, c.impliedStreamType);
@@ -254,8 +254,8 @@ TEST(ParsePmt, LengthsPastTheSectionStopAtTheStoredBytes) {
         TsWriter ts;
         ts.Section(0x100, PsiSection(0x02, 1, c.body));
         AssembleAll(*catalog, SectionKind::Pmt, ts);
-        ASSERT_EQ(catalog->programs.size(), 1u);
-        const ProgramEntry& program = catalog->programs[0];
+        ASSERT_EQ(catalog->Programs().size(), 1u);
+        const ProgramEntry& program = catalog->Programs()[0];
         ASSERT_EQ(program.streams.size(), c.streams);
         if (c.streams > 0) {
             EXPECT_EQ(program.streams.back().subtitling.size(), c.subtitlingEntries);
@@ -288,8 +288,8 @@ TEST(CatalogueGrowth, IsBounded) {
         ts.Section(0x100, PmtSection(1, 0x101, streams));
         ts.Section(0x100, PmtSection(2, 0x101, streams));
         ScanAll(*catalog, ts);
-        EXPECT_EQ(catalog->programs.size(), c.programs);
-        EXPECT_TRUE(catalog->psi.PmtsComplete());
+        EXPECT_EQ(catalog->Programs().size(), c.programs);
+        EXPECT_TRUE(catalog->Psi().PmtsComplete());
     }
 
     auto catalog = ExtractorCatalog();
@@ -299,8 +299,8 @@ TEST(CatalogueGrowth, IsBounded) {
     for (int section = 0; section < 40; ++section)
         ts.Section(0, PatSection(1, entries, static_cast<uint8_t>(section), 39));
     ScanAll(*catalog, ts);
-    EXPECT_TRUE(catalog->psi.PatComplete());
-    EXPECT_EQ(catalog->patEntries.size(), kMaxPatEntries);
+    EXPECT_TRUE(catalog->Psi().PatComplete());
+    EXPECT_EQ(catalog->PatEntries().size(), kMaxPatEntries);
 }
 
 TEST(ParsePmt, UnlistedProgramIsAddedAndMarksOnlyProgramZero) {
@@ -309,11 +309,11 @@ TEST(ParsePmt, UnlistedProgramIsAddedAndMarksOnlyProgramZero) {
     ts.Section(0, PatSection(1, {{0, 0x10}, {1, 0x100}}));
     ts.Section(0x100, PmtSection(9, 0x101, {{0x06, 0x102, {}}}));
     ScanAll(*catalog, ts);
-    ASSERT_EQ(catalog->programs.size(), 1u);
-    EXPECT_EQ(catalog->programs[0].programNumber, 9);
-    EXPECT_TRUE(catalog->patEntries[0].pmtParsed);
-    EXPECT_FALSE(catalog->patEntries[1].pmtParsed);
-    EXPECT_FALSE(catalog->psi.PmtsComplete());
+    ASSERT_EQ(catalog->Programs().size(), 1u);
+    EXPECT_EQ(catalog->Programs()[0].programNumber, 9);
+    EXPECT_TRUE(catalog->PatEntries()[0].pmtParsed);
+    EXPECT_FALSE(catalog->PatEntries()[1].pmtParsed);
+    EXPECT_FALSE(catalog->Psi().PmtsComplete());
 }
 
 }  // namespace

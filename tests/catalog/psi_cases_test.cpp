@@ -134,23 +134,23 @@ TEST(PsiCollector, CataloguesOfSectionSequences) {
         for (const Sent& sent : c.sent) ts.Section(sent.pid, sent.section);
         auto catalog = ExtractorCatalog();
         ScanAll(*catalog, ts);
-        ASSERT_EQ(catalog->programs.size(), c.programs.size());
+        ASSERT_EQ(catalog->Programs().size(), c.programs.size());
         for (size_t p = 0; p < c.programs.size(); ++p) {
-            const ProgramEntry& program = catalog->programs[p];
+            const ProgramEntry& program = catalog->Programs()[p];
             EXPECT_EQ(program.programNumber, c.programs[p].programNumber);
             std::vector<uint16_t> pids;
             for (const StreamEntry& stream : program.streams) pids.push_back(stream.pid);
             EXPECT_EQ(pids, c.programs[p].pids);
         }
-        EXPECT_EQ(catalog->psi.PmtsComplete(), c.pmtsComplete);
+        EXPECT_EQ(catalog->Psi().PmtsComplete(), c.pmtsComplete);
         for (uint16_t pid : {0x00, 0x11, 0x100}) {
             uint32_t count = 99;
-            EXPECT_TRUE(catalog->psi.SectionsBadCrc(pid, count)) << pid;
+            EXPECT_TRUE(catalog->Psi().SectionsBadCrc(pid, count)) << pid;
             const auto expected = c.badCrc.find(pid);
             EXPECT_EQ(count, expected == c.badCrc.end() ? 0u : expected->second) << pid;
         }
         std::vector<uint16_t> services;
-        for (const ServiceEntry& service : catalog->services) services.push_back(service.serviceId);
+        for (const ServiceEntry& service : catalog->Services()) services.push_back(service.serviceId);
         EXPECT_EQ(services, c.services);
     }
 }
@@ -163,8 +163,8 @@ TEST(PsiCollector, PsiPids) {
     auto catalog = ExtractorCatalog();
     ScanAll(*catalog, ts);
     uint32_t count = 0;
-    for (uint16_t pid : {0x00, 0x11, 0x100}) EXPECT_TRUE(catalog->psi.SectionsBadCrc(pid, count)) << pid;
-    for (uint16_t pid : {0x10, 0x101, 0x1FFF}) EXPECT_FALSE(catalog->psi.SectionsBadCrc(pid, count)) << pid;
+    for (uint16_t pid : {0x00, 0x11, 0x100}) EXPECT_TRUE(catalog->Psi().SectionsBadCrc(pid, count)) << pid;
+    for (uint16_t pid : {0x10, 0x101, 0x1FFF}) EXPECT_FALSE(catalog->Psi().SectionsBadCrc(pid, count)) << pid;
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ std::string Padded(const std::string& text) {
     return out;
 }
 
-void FeedSdt(ProgramCatalog& catalog, const Bytes& section) {
+void FeedSdt(ScannedCatalogue& catalog, const Bytes& section) {
     TsWriter ts;
     ts.Section(0x11, section);
     AssembleAll(catalog, SectionKind::Sdt, ts);
@@ -31,12 +31,12 @@ TEST(ParseSdt, ServicesOfOneSectionInOrder) {
     auto catalog = ExtractorCatalog();
     FeedSdt(*catalog,
             SdtSection(1, 2, {{10, Service("P", "One")}, {20, Service("P", "Two")}, {30, Service("P", "Three")}}));
-    ASSERT_EQ(catalog->services.size(), 3u);
-    EXPECT_EQ(catalog->services[0].serviceId, 10);
-    EXPECT_EQ(catalog->services[2].serviceId, 30);
-    EXPECT_EQ(Field(catalog->services[2].serviceName), Padded("Three"));
-    EXPECT_EQ(Field(catalog->services[2].providerName), Padded("P"));
-    EXPECT_TRUE(catalog->psi.SdtComplete());
+    ASSERT_EQ(catalog->Services().size(), 3u);
+    EXPECT_EQ(catalog->Services()[0].serviceId, 10);
+    EXPECT_EQ(catalog->Services()[2].serviceId, 30);
+    EXPECT_EQ(Field(catalog->Services()[2].serviceName), Padded("Three"));
+    EXPECT_EQ(Field(catalog->Services()[2].providerName), Padded("P"));
+    EXPECT_TRUE(catalog->Psi().SdtComplete());
 }
 
 TEST(ParseSdt, NamesAreCopiedRawAndCutTo100Bytes) {
@@ -55,9 +55,9 @@ TEST(ParseSdt, NamesAreCopiedRawAndCutTo100Bytes) {
         SCOPED_TRACE(c.name);
         auto catalog = ExtractorCatalog();
         FeedSdt(*catalog, SdtSection(1, 2, {{5, Service(c.provider, c.service)}}));
-        ASSERT_EQ(catalog->services.size(), 1u);
-        EXPECT_EQ(Field(catalog->services[0].providerName), Padded(c.provider));
-        EXPECT_EQ(Field(catalog->services[0].serviceName), Padded(c.service));
+        ASSERT_EQ(catalog->Services().size(), 1u);
+        EXPECT_EQ(Field(catalog->Services()[0].providerName), Padded(c.provider));
+        EXPECT_EQ(Field(catalog->Services()[0].serviceName), Padded(c.service));
     }
 }
 
@@ -82,11 +82,11 @@ TEST(ParseSdt, EachSectionIsListedOnce) {
         auto catalog = ExtractorCatalog();
         FeedSdt(*catalog, SdtSection(1, 2, c.first, 0, 1));
         if (c.firstRepeated) FeedSdt(*catalog, SdtSection(1, 2, c.first, 0, 1));
-        EXPECT_FALSE(catalog->psi.SdtComplete());
+        EXPECT_FALSE(catalog->Psi().SdtComplete());
         FeedSdt(*catalog, SdtSection(1, 2, c.second, 1, 1));
-        EXPECT_TRUE(catalog->psi.SdtComplete());
-        ASSERT_EQ(catalog->services.size(), c.listed.size());
-        for (size_t i = 0; i < c.listed.size(); ++i) EXPECT_EQ(catalog->services[i].serviceId, c.listed[i]);
+        EXPECT_TRUE(catalog->Psi().SdtComplete());
+        ASSERT_EQ(catalog->Services().size(), c.listed.size());
+        for (size_t i = 0; i < c.listed.size(); ++i) EXPECT_EQ(catalog->Services()[i].serviceId, c.listed[i]);
     }
 }
 
@@ -94,9 +94,9 @@ TEST(ParseSdt, DescriptorLoopOf256BytesOrMore) {
     auto catalog = ExtractorCatalog();
     Bytes other = Descriptor(0x80, Bytes(254, 0x00));
     FeedSdt(*catalog, SdtSection(1, 2, {{7, Concat({other, Service("P", "After")})}, {8, Service("P", "Next")}}));
-    ASSERT_EQ(catalog->services.size(), 2u);
-    EXPECT_EQ(Field(catalog->services[0].serviceName), Padded("After"));
-    EXPECT_EQ(catalog->services[1].serviceId, 8);
+    ASSERT_EQ(catalog->Services().size(), 2u);
+    EXPECT_EQ(Field(catalog->Services()[0].serviceName), Padded("After"));
+    EXPECT_EQ(catalog->Services()[1].serviceId, 8);
 }
 
 // A service with an empty descriptor loop has no service descriptor; the
@@ -104,8 +104,8 @@ TEST(ParseSdt, DescriptorLoopOf256BytesOrMore) {
 TEST(ParseSdt, EmptyDescriptorLoop) {
     auto catalog = ExtractorCatalog();
     FeedSdt(*catalog, SdtSection(1, 2, {{1, {}}, {2, Service("P", "Two")}}));
-    ASSERT_EQ(catalog->services.size(), 1u);
-    EXPECT_EQ(catalog->services[0].serviceId, 2);
+    ASSERT_EQ(catalog->Services().size(), 1u);
+    EXPECT_EQ(catalog->Services()[0].serviceId, 2);
 }
 
 // Name lengths that do not fit the descriptor keep the bytes that are in
@@ -126,9 +126,9 @@ TEST(ParseSdt, NameLengthsPastTheDescriptor) {
         SCOPED_TRACE(c.name);
         auto catalog = ExtractorCatalog();
         FeedSdt(*catalog, SdtSection(1, 2, {{3, c.descriptor}}));
-        ASSERT_EQ(catalog->services.size(), 1u);
-        EXPECT_EQ(Field(catalog->services[0].providerName), Padded(c.provider));
-        EXPECT_EQ(Field(catalog->services[0].serviceName), Padded(c.service));
+        ASSERT_EQ(catalog->Services().size(), 1u);
+        EXPECT_EQ(Field(catalog->Services()[0].providerName), Padded(c.provider));
+        EXPECT_EQ(Field(catalog->Services()[0].serviceName), Padded(c.service));
     }
 }
 
@@ -138,9 +138,9 @@ TEST(ParseSdt, DescriptorPastTheSectionEnd) {
     Bytes body = {0x00, 0x02, 0xFF, 0x00, 0x05, 0xFC, 0x80, 0xC8, 0x48, 0xF0, 0x01, 0x02, 'A', 'B'};
     auto catalog = ExtractorCatalog();
     FeedSdt(*catalog, PsiSection(0x42, 1, body));
-    ASSERT_EQ(catalog->services.size(), 1u);
-    EXPECT_EQ(catalog->services[0].serviceId, 5);
-    EXPECT_EQ(Field(catalog->services[0].providerName).substr(0, 2), "AB");
+    ASSERT_EQ(catalog->Services().size(), 1u);
+    EXPECT_EQ(catalog->Services()[0].serviceId, 5);
+    EXPECT_EQ(Field(catalog->Services()[0].providerName).substr(0, 2), "AB");
 }
 
 }  // namespace

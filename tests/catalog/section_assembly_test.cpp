@@ -29,11 +29,11 @@ TEST(SectionAssembly, PmtOfTwoPacketsIsParsedWhenItsLastPacketArrives) {
     std::vector<uint8_t> second = Slice(ts.bytes(), 188, 188);
 
     Assemble(*catalog, SectionKind::Pmt, first.data());
-    EXPECT_TRUE(catalog->programs.empty());
+    EXPECT_TRUE(catalog->Programs().empty());
     Assemble(*catalog, SectionKind::Pmt, second.data());
-    ASSERT_EQ(catalog->programs.size(), 1u);
-    ASSERT_EQ(catalog->programs[0].streams.size(), 1u);
-    const StreamEntry& stream = catalog->programs[0].streams[0];
+    ASSERT_EQ(catalog->Programs().size(), 1u);
+    ASSERT_EQ(catalog->Programs()[0].streams.size(), 1u);
+    const StreamEntry& stream = catalog->Programs()[0].streams[0];
     ASSERT_EQ(stream.subtitling.size(), 30u);
     EXPECT_EQ(stream.subtitling[29].compositionPageId, 30);
 }
@@ -54,14 +54,14 @@ TEST(SectionAssembly, PacketEndingOneSdtSectionAndStartingTheNext) {
     Bytes p1 = PsiPacket(kSdtPid, true, Concat({{0x00}, Slice(first, 0, 183)}));
     Bytes p2 = PsiPacket(kSdtPid, true, Concat({{static_cast<uint8_t>(rest)}, Slice(first, 183, rest), second}), 1);
     Assemble(*catalog, SectionKind::Sdt, p1.data());
-    EXPECT_TRUE(catalog->services.empty());
+    EXPECT_TRUE(catalog->Services().empty());
     Assemble(*catalog, SectionKind::Sdt, p2.data());
 
-    EXPECT_TRUE(catalog->psi.SdtComplete());
-    ASSERT_EQ(catalog->services.size(), 9u);
-    EXPECT_EQ(catalog->services[7].serviceId, 8);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(catalog->services[7].serviceName)), "Channel Name");
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(catalog->services[8].serviceName)), "Ninth");
+    EXPECT_TRUE(catalog->Psi().SdtComplete());
+    ASSERT_EQ(catalog->Services().size(), 9u);
+    EXPECT_EQ(catalog->Services()[7].serviceId, 8);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(catalog->Services()[7].serviceName)), "Channel Name");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(catalog->Services()[8].serviceName)), "Ninth");
 }
 
 // Sections of other tables on PID 0x11 (SDT other 0x46, BAT 0x4A) are not
@@ -96,10 +96,11 @@ TEST(SectionAssembly, ForeignTablesOnSdtPid) {
         // The foreign section's continuation: never part of the SDT.
         Bytes p3 = PsiPacket(kSdtPid, false, Bytes(184, 0x00), 2);
         for (const Bytes* p : {&p1, &p2, &p3}) Assemble(*catalog, SectionKind::Sdt, p->data());
-        ASSERT_EQ(catalog->services.size(), c.services);
-        EXPECT_EQ(catalog->psi.SdtComplete(), c.sdtComplete);
+        ASSERT_EQ(catalog->Services().size(), c.services);
+        EXPECT_EQ(catalog->Psi().SdtComplete(), c.sdtComplete);
         if (c.services > 0) {
-            EXPECT_EQ(std::string(reinterpret_cast<const char*>(catalog->services.back().serviceName)), "Channel Name");
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(catalog->Services().back().serviceName)),
+                      "Channel Name");
         }
     }
 }
@@ -113,8 +114,8 @@ TEST(SectionAssembly, ParsedSectionTakesNoContinuationPackets) {
     Bytes p2 = PsiPacket(0, false, Bytes(184, 0x00), 1);
     Assemble(*catalog, SectionKind::Pat, p1.data());
     Assemble(*catalog, SectionKind::Pat, p2.data());
-    EXPECT_EQ(catalog->patEntries.size(), 1u);
-    EXPECT_FALSE(catalog->psi.PatComplete());
+    EXPECT_EQ(catalog->PatEntries().size(), 1u);
+    EXPECT_FALSE(catalog->Psi().PatComplete());
 }
 
 // Malformed section starts are skipped without reading outside the packet
@@ -157,12 +158,12 @@ TEST(SectionAssembly, MalformedSectionStartsAreSkipped) {
         Assemble(*catalog, SectionKind::Pat, c.packet.data());
         Bytes more = PsiPacket(0, false, Bytes(184, 0x00), 1);
         Assemble(*catalog, SectionKind::Pat, more.data());
-        EXPECT_TRUE(catalog->patEntries.empty());
-        EXPECT_FALSE(catalog->psi.PatComplete());
+        EXPECT_TRUE(catalog->PatEntries().empty());
+        EXPECT_FALSE(catalog->Psi().PatComplete());
         Bytes good = PsiPacket(0, true, Concat({{0x00}, PatSection(1, {{3, 0x300}})}), 2);
         Assemble(*catalog, SectionKind::Pat, good.data());
-        ASSERT_EQ(catalog->patEntries.size(), 1u);
-        EXPECT_EQ(catalog->patEntries[0].pmtPid, 0x300);
+        ASSERT_EQ(catalog->PatEntries().size(), 1u);
+        EXPECT_EQ(catalog->PatEntries()[0].pmtPid, 0x300);
     }
 }
 
@@ -177,8 +178,8 @@ TEST(SectionAssembly, LongestSection) {
         TsWriter ts;
         ts.Section(0, section);
         AssembleAll(*catalog, SectionKind::Pat, ts);
-        EXPECT_EQ(catalog->psi.PatComplete(), length == 1024u);
-        EXPECT_EQ(catalog->patEntries.size(), length == 1024u ? 253u : 0u);
+        EXPECT_EQ(catalog->Psi().PatComplete(), length == 1024u);
+        EXPECT_EQ(catalog->PatEntries().size(), length == 1024u ? 253u : 0u);
     }
 }
 
@@ -195,11 +196,11 @@ TEST(SectionAssembly, ContinuationOfAnotherPmtPidIsNotGlued) {
     ts.RawBytes(Slice(pmt.bytes(), 188, 188));
     ts.Section(0x200, PmtSection(2, 0x201, {{0x06, 0x202, {}}}));
     ScanAll(*catalog, ts);
-    ASSERT_EQ(catalog->programs.size(), 2u);
-    EXPECT_EQ(catalog->programs[0].programNumber, 1);
-    ASSERT_EQ(catalog->programs[0].streams.size(), 1u);
-    EXPECT_EQ(catalog->programs[0].streams[0].subtitling.size(), 30u);
-    EXPECT_TRUE(catalog->psi.PmtsComplete());
+    ASSERT_EQ(catalog->Programs().size(), 2u);
+    EXPECT_EQ(catalog->Programs()[0].programNumber, 1);
+    ASSERT_EQ(catalog->Programs()[0].streams.size(), 1u);
+    EXPECT_EQ(catalog->Programs()[0].streams[0].subtitling.size(), 30u);
+    EXPECT_TRUE(catalog->Psi().PmtsComplete());
 }
 
 }  // namespace

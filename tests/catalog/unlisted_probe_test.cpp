@@ -45,11 +45,11 @@ TEST(UnlistedProbe, RecordsSubtitleAndTeletextPesOfPidsNoPmtLists) {
             for (int i = 0; i < 3; ++i) ts.Pes(0x1E3, PesPacket(c.streamId, c.data, 90000 + 900 * i));
             ts.Pes(0x102, PesPacket(0xBD, DvbSubtitleData(1), 90000));  // listed
             catalog->ScanChunk(ts.bytes().data(), static_cast<int32_t>(ts.bytes().size()));
-            const UnlistedProbe& probe = catalog->unlisted;
-            EXPECT_EQ(probe.At(probe.Count(*catalog), *catalog), nullptr);
-            EXPECT_EQ(probe.At(-1, *catalog), nullptr);
+            const UnlistedProbe& probe = catalog->Unlisted();
+            EXPECT_EQ(probe.At(probe.Count(catalog->catalog), catalog->catalog), nullptr);
+            EXPECT_EQ(probe.At(-1, catalog->catalog), nullptr);
             if (!c.found) {
-                EXPECT_EQ(probe.Count(*catalog), withPsi ? 0 : 1);  // without a PMT 0x102 is unlisted too
+                EXPECT_EQ(probe.Count(catalog->catalog), withPsi ? 0 : 1);  // without a PMT 0x102 is unlisted too
                 EXPECT_EQ(probe.Find(0x1E3), nullptr);
                 continue;
             }
@@ -60,8 +60,8 @@ TEST(UnlistedProbe, RecordsSubtitleAndTeletextPesOfPidsNoPmtLists) {
             EXPECT_EQ(stream->pageIdFound, c.pageIdFound);
             EXPECT_EQ(stream->pageId, c.pageId);
             EXPECT_EQ(stream->pesPackets, 3u);
-            EXPECT_EQ(probe.Count(*catalog), withPsi ? 1 : 2);
-            EXPECT_EQ(probe.At(0, *catalog), stream);
+            EXPECT_EQ(probe.Count(catalog->catalog), withPsi ? 1 : 2);
+            EXPECT_EQ(probe.At(0, catalog->catalog), stream);
         }
     }
 }
@@ -74,9 +74,9 @@ TEST(UnlistedProbe, PidListedByALaterPmtIsLeftOut) {
     ts.Pes(0x102, PesPacket(0xBD, DvbSubtitleData(1), 90000));
     ts.Section(0x100, PmtSection(1, 0x101, {{0x06, 0x102, SubtitlingDescriptor({{"eng", 0x10, 1, 1}})}}));
     catalog->ScanChunk(ts.bytes().data(), static_cast<int32_t>(ts.bytes().size()));
-    EXPECT_NE(catalog->unlisted.Find(0x102), nullptr);
-    EXPECT_EQ(catalog->unlisted.Count(*catalog), 0);
-    EXPECT_EQ(catalog->unlisted.At(0, *catalog), nullptr);
+    EXPECT_NE(catalog->Unlisted().Find(0x102), nullptr);
+    EXPECT_EQ(catalog->Unlisted().Count(catalog->catalog), 0);
+    EXPECT_EQ(catalog->Unlisted().At(0, catalog->catalog), nullptr);
 }
 
 // The probe keeps a fixed number of PIDs; the PES of further PIDs change nothing.
@@ -86,9 +86,9 @@ TEST(UnlistedProbe, KeepsAFixedNumberOfPids) {
     for (int pid = 0x200; pid < 0x200 + 2 * UnlistedProbe::kMaxPids; ++pid)
         ts.Pes(static_cast<uint16_t>(pid), PesPacket(0xBD, {0x10, 0xFF}, 90000));
     catalog->ScanChunk(ts.bytes().data(), static_cast<int32_t>(ts.bytes().size()));
-    EXPECT_EQ(catalog->unlisted.Count(*catalog), UnlistedProbe::kMaxPids);
-    EXPECT_NE(catalog->unlisted.Find(0x200 + UnlistedProbe::kMaxPids - 1), nullptr);
-    EXPECT_EQ(catalog->unlisted.Find(0x200 + UnlistedProbe::kMaxPids), nullptr);
+    EXPECT_EQ(catalog->Unlisted().Count(catalog->catalog), UnlistedProbe::kMaxPids);
+    EXPECT_NE(catalog->Unlisted().Find(0x200 + UnlistedProbe::kMaxPids - 1), nullptr);
+    EXPECT_EQ(catalog->Unlisted().Find(0x200 + UnlistedProbe::kMaxPids), nullptr);
 }
 
 }  // namespace

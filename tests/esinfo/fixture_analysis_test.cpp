@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "catalog/program_catalog.h"
 #include "esinfo/stream_analysis.h"
 
 namespace kelvane {
@@ -134,49 +133,6 @@ INSTANTIATE_TEST_SUITE_P(
             if (ch == '.') ch = '_';
         return name;
     });
-
-struct ScannedFile {
-    std::string file;
-    int selectedStreams;
-};
-
-class FixtureScan : public testing::TestWithParam<ScannedFile> {};
-
-// Through the chunk scanner, the scan ends by itself, before the end of the
-// file, once every selected stream has its details.
-TEST_P(FixtureScan, EndsWhenEverySelectedStreamIsComplete) {
-    const ScannedFile& c = GetParam();
-    std::vector<uint8_t> file = ReadFile(std::string(KELVANE_TEST_DATA_DIR) + "/" + c.file);
-    ASSERT_FALSE(file.empty());
-    ProgramCatalog catalog;
-    catalog.scanMode = ScanLenient;
-    catalog.limitKind = LimitByBytes;
-    constexpr size_t kChunk = 188 * 1000;
-    size_t at = 0;
-    for (; at < file.size() && !catalog.scanDone; at += kChunk)
-        catalog.ScanChunk(file.data() + at, static_cast<int32_t>(std::min(kChunk, file.size() - at)));
-    EXPECT_TRUE(catalog.scanDone);
-    EXPECT_LT(at, file.size());
-    int selected = 0;
-    for (const ProgramEntry& program : catalog.programs)
-        for (const StreamEntry& stream : program.streams) {
-            if (!stream.selectedForAnalysis) continue;
-            ++selected;
-            EXPECT_TRUE(stream.found.detailsComplete) << c.file << " PID " << stream.pid;
-        }
-    EXPECT_EQ(selected, c.selectedStreams);
-}
-
-INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureScan,
-                         testing::Values(ScannedFile{"h264_mp2_ac3_dvbsub.ts", 3},
-                                         ScannedFile{"mpeg2_ac3desc_2subs.ts", 2},
-                                         ScannedFile{"mpeg2_latm_dvbsub_192.ts", 1},
-                                         ScannedFile{"mpeg2_latm_dvbsub_204.ts", 2},
-                                         ScannedFile{"mpeg2_latm_dvbsub_208.ts", 2}),
-                         [](const testing::TestParamInfo<ScannedFile>& info) {
-                             std::string name = info.param.file.substr(0, info.param.file.size() - 3);
-                             return name;
-                         });
 
 }  // namespace
 }  // namespace kelvane

@@ -80,7 +80,7 @@ protected:
         program.streams[2].pid = 0x104;  // no subtitling descriptor
         program.streams[3].pid = 0x105;
         program.streams[3].subtitling = {SubtitlingEntry{{'d', 'e', 'u', 0}, 0x10, 3, 3}};
-        catalog.programs.push_back(std::move(program));
+        catalog = ProgramCatalog(CatalogRecords{{}, {std::move(program)}, {}});
         fakeNow = 0;
         tickStep = 0;
     }

@@ -23,11 +23,14 @@ StreamEntry Stream(uint16_t pid, std::optional<uint64_t> firstPts = std::nullopt
     return entry;
 }
 
+// The catalogue with one more program of the given streams.
 void AddProgram(ProgramCatalog& catalog, std::vector<StreamEntry> streams) {
+    CatalogRecords records{catalog.PatEntries(), catalog.Programs(), catalog.Services()};
     ProgramEntry program;
-    program.programNumber = static_cast<uint16_t>(catalog.programs.size() + 1);
+    program.programNumber = static_cast<uint16_t>(records.programs.size() + 1);
     program.streams = std::move(streams);
-    catalog.programs.push_back(std::move(program));
+    records.programs.push_back(std::move(program));
+    catalog = ProgramCatalog(std::move(records));
 }
 
 class SubtitleRegistrationTest : public ::testing::Test {
@@ -43,7 +46,7 @@ TEST_F(SubtitleRegistrationTest, TimeBaseIsTheEarliestFirstTimeStampOfTheProgram
     const SubtitleChannel& channel = channels.at(0);
     EXPECT_EQ(channel.pid, 0x103);
     EXPECT_EQ(channel.tag, 7);
-    EXPECT_EQ(channel.stream, &catalog.programs[0].streams[3]);
+    EXPECT_EQ(channel.stream, &catalog.Programs()[0].streams[3]);
     EXPECT_EQ(channel.timeBase, 891000);
     EXPECT_TRUE(channel.timeBaseFound);
     // Buffers come with the first packet.
@@ -71,7 +74,7 @@ TEST_F(SubtitleRegistrationTest, TimeBaseIsTheEarliestStampAcrossTheWrap) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        catalog.programs.clear();
+        catalog = ProgramCatalog();
         channels.clear();
         std::vector<StreamEntry> streams;
         for (size_t i = 0; i < c.firsts.size(); ++i) {
@@ -89,7 +92,7 @@ TEST_F(SubtitleRegistrationTest, StreamFromTheFirstProgramTimeBaseFromTheLastLis
     AddProgram(catalog, {Stream(0x200, 100000)});
     AddProgram(catalog, {Stream(0x300, 700000), Stream(0x103), Stream(0x301, 650000)});
     ASSERT_TRUE(AddSubtitleStream(channels, catalog, 0x103, 0, 0, budget));
-    EXPECT_EQ(channels[0].stream, &catalog.programs[0].streams[1]);
+    EXPECT_EQ(channels[0].stream, &catalog.Programs()[0].streams[1]);
     EXPECT_EQ(channels[0].timeBase, 650000);
 }
 

@@ -14,6 +14,7 @@ constexpr uint8_t kUntouched = 0xCC;
 
 // One program of three streams, a second program of none, two services.
 void FillCatalogue(ProgramCatalog& catalog) {
+    CatalogRecords records;
     ProgramEntry program;
     program.programNumber = 7;
     StreamEntry video;
@@ -34,12 +35,12 @@ void FillCatalogue(ProgramCatalog& catalog) {
     subtitles.subtitling.push_back(SubtitlingEntry{{'f', 'r', 'a', 0}, 0x20, 3, 4});
     subtitles.teletext.push_back(TeletextEntry{{'d', 'e', 'u', 0}, 2, 1, 0x88});
     program.streams = {video, audio, subtitles};
-    catalog.programs.push_back(program);
+    records.programs.push_back(program);
     ProgramEntry unlisted;
     unlisted.programNumber = 9;
-    catalog.programs.push_back(unlisted);
-    catalog.patEntries.push_back(PatEntry{0, 0x10, false});
-    catalog.patEntries.push_back(PatEntry{7, 0x1000, true});
+    records.programs.push_back(unlisted);
+    records.patEntries.push_back(PatEntry{0, 0x10, false});
+    records.patEntries.push_back(PatEntry{7, 0x1000, true});
     ServiceEntry shortNames;
     shortNames.serviceId = 1;
     std::memcpy(shortNames.providerName, "Kelvane Test", 12);
@@ -48,7 +49,8 @@ void FillCatalogue(ProgramCatalog& catalog) {
     fullNames.serviceId = 0xBEEF;
     std::memset(fullNames.providerName, 'p', 100);
     std::memset(fullNames.serviceName, 's', 100);
-    catalog.services = {shortNames, fullNames};
+    records.services = {shortNames, fullNames};
+    catalog = ProgramCatalog(std::move(records));
 }
 
 class CatalogueQueries : public ::testing::Test {

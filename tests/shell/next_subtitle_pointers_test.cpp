@@ -47,7 +47,7 @@ TEST(NextSubtitlePointers, AnyNullOutPointerGivesEPointerAndChangesNothing) {
     stream.subtitling.push_back(SubtitlingEntry{{'e', 'n', 'g', 0}, 0x10, test::kPage, test::kPage});
     ProgramEntry program;
     program.streams.push_back(stream);
-    object.inner().catalog->programs.push_back(program);
+    *object.inner().catalog = ProgramCatalog(CatalogRecords{{}, {program}, {}});
     ASSERT_EQ(object.slots().AddSubtitleStream(object.get(), kPid, 0, 0), S_OK);
 
     for (int argument : {1, 4, 5, 6, 7, 8, 9, 10}) {

@@ -29,8 +29,7 @@ TEST(KelvaneObj, IsConstructedAsTheExtractorNeedsIt) {
     EXPECT_EQ(inner.fileSize, 0);
     EXPECT_FALSE(inner.file.IsOpen());
     ASSERT_NE(inner.catalog, nullptr);
-    EXPECT_EQ(inner.catalog->scanMode, ScanLenient);
-    EXPECT_EQ(inner.catalog->limitKind, LimitByBytes);
+    ASSERT_NE(inner.catalogueScan, nullptr);
     EXPECT_EQ(static_cast<const void*>(object->lpVtbl), static_cast<const void*>(&kelvaneMethods));
 }
 
@@ -91,7 +90,7 @@ TEST(KelvaneObj, LockedSlotsWaitForTheObjectLock) {
         object.slots().GetProgramCount(object.get(), &count);
     });
     while (!calling) std::this_thread::yield();
-    object.inner().catalog->programs.resize(2);
+    *object.inner().catalog = ProgramCatalog(CatalogRecords{{}, std::vector<ProgramEntry>(2), {}});
     object.inner().lock.Leave();
     other.join();
     EXPECT_EQ(count, 2);

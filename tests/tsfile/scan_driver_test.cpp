@@ -7,9 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "catalog/catalogue_scan.h"
 #include "catalog/program_catalog.h"
 #include "platform/input_file.h"
 #include "support/ts_writer.h"
+#include "ts/recording_span.h"
 
 namespace kelvane {
 namespace {
@@ -20,17 +22,15 @@ using test::TsWriter;
 
 struct Scan {
     std::unique_ptr<ProgramCatalog> catalog = std::make_unique<ProgramCatalog>();
+    std::unique_ptr<CatalogueScan> catalogue = std::make_unique<CatalogueScan>(*catalog);
+    RecordingSpan span;
     InputFile file;
     int32_t dataStart = -7;
     int32_t packetExtra = -7;
     int64_t readPosition = -7;
 
-    explicit Scan(const std::wstring& path) {
-        catalog->scanMode = ScanLenient;
-        catalog->limitKind = LimitByBytes;
-        EXPECT_TRUE(file.Open(path.c_str()));
-    }
-    ScanResult Run() { return ScanFile(file, *catalog, dataStart, packetExtra, readPosition); }
+    explicit Scan(const std::wstring& path) { EXPECT_TRUE(file.Open(path.c_str())); }
+    ScanResult Run() { return ScanFile(file, *catalogue, span, dataStart, packetExtra, readPosition); }
 };
 
 int PacketsPerChunk(int packetSize) { return 188000 / packetSize; }
@@ -73,14 +73,13 @@ TEST_P(ScanDriverResult, ResultAndCatalogue) {
     TempTsFile temp(c.bytes);
     Scan scan(temp.widePath());
     EXPECT_EQ(scan.Run(), c.result);
-    EXPECT_EQ(scan.catalog->programs.size(), c.programs);
+    EXPECT_EQ(scan.catalog->Programs().size(), c.programs);
     EXPECT_EQ(scan.dataStart, c.dataStart);
     EXPECT_EQ(scan.packetExtra, c.packetExtra);
     EXPECT_EQ(scan.readPosition, c.dataStart);
     EXPECT_TRUE(scan.file.Good());
     if (c.programs > 0) {
-        EXPECT_EQ(scan.catalog->packetSize, 188 + c.packetExtra);
-        EXPECT_EQ(scan.catalog->programs[0].streams[0].pid, 0x102);
+        EXPECT_EQ(scan.catalog->Programs()[0].streams[0].pid, 0x102);
     }
 }
 
@@ -126,7 +125,7 @@ TEST(ScanDriver, ProbeFailureChangesNothing) {
     EXPECT_EQ(scan.readPosition, -7);
     EXPECT_EQ(scan.dataStart, -7);
     EXPECT_EQ(scan.packetExtra, -7);
-    EXPECT_TRUE(scan.catalog->firstChunkPending);
+    EXPECT_FALSE(scan.span.PcrFound() || scan.span.PtsFound());
 }
 
 TEST(ScanDriver, FailedStreamStaysFailed) {
@@ -153,8 +152,41 @@ TEST(ScanDriver, SecondScanProbesFromTheStart) {
         EXPECT_EQ(scan.dataStart, 4);
         EXPECT_EQ(scan.packetExtra, 4);
         EXPECT_EQ(scan.readPosition, 4);
-        EXPECT_EQ(scan.catalog->programs.size(), 1u);
-        EXPECT_EQ(scan.catalog->patEntries.size(), 1u);
+        EXPECT_EQ(scan.catalog->Programs().size(), 1u);
+        EXPECT_EQ(scan.catalog->PatEntries().size(), 1u);
+    }
+}
+
+// The chunk walk hands on whole packets at the file's packet size: the
+// last packet of a chunk that is cut short is not examined, even when its
+// first bytes start a section (the chunk sits in a buffer of its exact size,
+// so a read past it is caught), and the packets' clock is noted.
+TEST(ScanChunk, WholePacketsOfThePacketSizeOnly) {
+    for (int packetSize : {188, 192, 204, 208}) {
+        SCOPED_TRACE(packetSize);
+        TsWriter ts(packetSize);
+        ts.Section(0, test::PatSection(1, {{1, 0x100}}));
+        test::PacketOptions clock;
+        clock.pcr = 900000;
+        ts.AdaptationOnlyPacket(0x101, clock);
+        TsWriter pmt(packetSize);
+        pmt.Section(0x100, test::PmtSection(1, 0x101, {{0x06, 0x102, {}}}));
+        const size_t prefix = packetSize == 192 ? 4 : 0;
+        Bytes chunk(ts.bytes().begin() + static_cast<long>(prefix), ts.bytes().end());
+        chunk.insert(chunk.end(), pmt.bytes().begin(), pmt.bytes().begin() + static_cast<long>(prefix + 120));
+        auto catalog = std::make_unique<ProgramCatalog>();
+        auto catalogue = std::make_unique<CatalogueScan>(*catalog);
+        RecordingSpan span;
+        ScanChunk(*catalogue, span, chunk.data(), static_cast<int32_t>(chunk.size()), packetSize);
+        EXPECT_TRUE(catalogue->Psi().PatComplete());
+        EXPECT_TRUE(catalog->Programs().empty());
+        EXPECT_TRUE(span.PcrFound());
+        // The whole PMT packet, at the packet size, completes the catalogue.
+        Bytes whole(pmt.bytes().begin() + static_cast<long>(prefix), pmt.bytes().end());
+        whole.resize(static_cast<size_t>(packetSize), 0x00);
+        ScanChunk(*catalogue, span, whole.data(), static_cast<int32_t>(whole.size()), packetSize);
+        EXPECT_EQ(catalog->Programs().size(), 1u);
+        EXPECT_TRUE(catalogue->Complete());
     }
 }
 
@@ -186,7 +218,7 @@ TEST(ScanDriver, ReadLimit) {
         }
         Scan scan(temp.widePath());
         EXPECT_EQ(scan.Run(), ScanResult::Incomplete);
-        EXPECT_EQ(scan.catalog->programs.size(), c.programs);
+        EXPECT_EQ(scan.catalog->Programs().size(), c.programs);
         EXPECT_TRUE(scan.file.Good());
     }
 }

@@ -114,6 +114,8 @@ TEST(OptionsProgramTest, NoSdhAndProgramLeaveStreamsAndPagesOut) {
         {{"-p", "0x201"}, {"PID 0x0201 page 888 [fra] Deux: 0 cues", "PID 0x0201 page 889 [fra] Deux: 0 cues"}},
         {{"-p", "0x201,0x102", "--teletext-page", "889"},
          {"PID 0x0102 [eng] Un: 0 pages", "PID 0x0201 page 889 [fra] Deux: 0 cues"}},
+        {{"-p", "0x102,0x201", "-l", "fra"},
+         {"PID 0x0201 page 888 [fra] Deux: 0 cues", "PID 0x0201 page 889 [fra] Deux: 0 cues"}},
     };
     for (const auto& c : cases) {
         std::string name;

@@ -131,7 +131,8 @@ std::vector<SelectedStream> SelectStreams(const Catalogue& catalogue, const std:
         }
         selected.push_back({pid, StreamLanguage(*stream), sdh, ServiceNameOfPid(catalogue, pid)});
     }
-    if (selected.empty()) {
+    // The teletext PIDs asked for beside them may still give pages.
+    if (selected.empty() && !teletextPids) {
         std::string asked;
         if (!filter.languages.empty()) asked += " in the language \"" + LanguagesText(filter) + "\"";
         if (filter.programNumber) asked += " in program " + std::to_string(*filter.programNumber);

@@ -23,10 +23,10 @@ uint16_t ParsePid(const std::string& text);
 // The DVB subtitle streams of the catalogue (stream type 6 with subtitling
 // entries; each PID once, in catalogue order), limited to `pids` when it
 // names any, and to those the filter keeps. Teletext PIDs among `pids` are
-// passed over (the teletext selection takes them); none is chosen when
-// `pids` names teletext PIDs only. Throws CliError when a given PID is
-// neither, NothingSelected when the file has none or the filter leaves
-// none; the message lists what the file holds.
+// passed over (the teletext selection takes them); with one among them an
+// empty choice is no error. Throws CliError when a given PID is neither,
+// NothingSelected when the file has none or the filter leaves none; the
+// message lists what the file holds.
 std::vector<SelectedStream> SelectStreams(const Catalogue& catalogue, const std::vector<uint16_t>& pids,
                                           const StreamFilter& filter);
 

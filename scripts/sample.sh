@@ -18,4 +18,4 @@ sample=tests/data/h264_mp2_ac3_dvbsub.ts
 "$kelvane" info "$sample"
 echo
 "$kelvane" extract "$sample" -o out --force
-echo "Open out/index.html in a browser to look through the pages."
+echo "Open out/h264_mp2_ac3_dvbsub.html in a browser to look through the pages."

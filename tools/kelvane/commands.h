@@ -27,7 +27,8 @@ struct ExtractOptions {
     std::vector<std::string> languages;  // ISO 639 codes; any of them
     std::string program;                 // program_number or service name; "" for every program
     bool noSdh = false;                  // leave out streams and pages for the hard of hearing
-    std::string directory = "out";
+    std::string directory;               // "" for the recording's own folder
+    std::string nameTemplate;            // --name, "" for the default names (writers/output_names.h)
     bool greyscale = false;
     bool quiet = false;
     bool force = false;

@@ -13,6 +13,7 @@
 #include "terminal/interruption.h"
 #include "terminal/progress_bar.h"
 #include "text/delay_text.h"
+#include "writers/output_names.h"
 #include "writers/writer_registry.h"
 
 #include <CLI/CLI.hpp>
@@ -132,6 +133,12 @@ int RunExtracts(const std::vector<std::string>& recordings, ExtractOptions extra
         &progress, !extract.quiet, stdout, stderr);
 }
 
+// A --name template with an unknown field or a folder is a usage error.
+std::string NameTemplateValidator(const std::string& text) {
+    const std::string error = kelvane::cli::NameTemplateError(text);
+    return error.empty() ? error : "--name \"" + text + "\": " + error;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -174,7 +181,14 @@ int main(int argc, char** argv) {
     extractCommand->add_flag("--no-sdh", extract.noSdh,
                              "Leave out streams for the hard of hearing (subtitling types 0x20 to 0x25, teletext "
                              "type 0x05)");
-    extractCommand->add_option("-o,--output", extract.directory, "Output directory")->capture_default_str();
+    extractCommand->add_option("-o,--output", extract.directory,
+                               "Output directory (default: the recording's own folder)");
+    extractCommand
+        ->add_option("--name", extract.nameTemplate,
+                     "Names of each stream's files, without extension, from {stem}, {lang}, {pid}, {page} and "
+                     "{sdh} (default: {stem}.{lang}, then the PID or teletext page where two streams share a "
+                     "language, then .sdh)")
+        ->check(NameTemplateValidator);
     extractCommand->add_flag("--greyscale", extract.greyscale, "Grey pages instead of colour");
     extractCommand->add_flag("--quiet", extract.quiet, "No progress bar and no summary");
     extractCommand->add_flag("--force", extract.force, "Overwrite existing files in the directory");

@@ -59,8 +59,8 @@ TEST(BdnXml, FollowsTheFormatsRules) {
     const ProgramRun run = RunKelvane({"extract", Fixture("mpeg2_ac3desc_2subs.ts"), "--format", "bdn,png", "-p",
                                        "0x102", "-o", dir.Path().string(), "--quiet"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::string folder = dir / "pid_0x0102_bdn";
-    xmlDoc* doc = xmlReadFile((folder + "/bdn.xml").c_str(), nullptr, XML_PARSE_NONET);
+    const std::string folder = dir / "mpeg2_ac3desc_2subs.eng.bdn";
+    xmlDoc* doc = xmlReadFile((folder + "/mpeg2_ac3desc_2subs.eng.xml").c_str(), nullptr, XML_PARSE_NONET);
     ASSERT_NE(doc, nullptr) << "not well-formed";
     xmlNode* root = xmlDocGetRootElement(doc);
     ASSERT_EQ(xmlStrcmp(root->name, reinterpret_cast<const xmlChar*>("BDN")), 0);
@@ -72,7 +72,7 @@ TEST(BdnXml, FollowsTheFormatsRules) {
     EXPECT_EQ(Attribute(format, "FrameRate"), "25");
     EXPECT_EQ(Attribute(format, "DropFrame"), "False");
 
-    std::ifstream indexFile(dir / "pid_0x0102.json");
+    std::ifstream indexFile(dir / "mpeg2_ac3desc_2subs.eng.json");
     const nlohmann::json index = nlohmann::json::parse(indexFile);
     const std::vector<xmlNode*> events = Children(Child(root, "Events"), "Event");
     ASSERT_EQ(events.size(), index["pages"].size());

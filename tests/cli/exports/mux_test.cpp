@@ -67,6 +67,7 @@ struct MuxCase {
     const char* file;
     const char* pid;
     const char* stream;  // ffprobe's stream specifier of the DVB subtitles in the remux
+    const char* sup;     // the .sup written
 };
 
 // The video's first time and the subtitle packets' times of a muxed file.
@@ -89,7 +90,7 @@ TEST_P(MuxSup, SubtitlesComeWhereTheyCameOnAir) {
     const ProgramRun run =
         RunKelvane({"extract", recording, "--format", "sup", "-p", c.pid, "-o", dir.Path().string(), "--quiet"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::string sup = dir / (std::string("pid_") + c.pid + ".sup");
+    const std::string sup = dir / c.sup;
 
     // ffmpeg's own remux of the whole recording, its DVB subtitles as they are.
     const std::string reference = dir / "reference.mkv";
@@ -113,14 +114,15 @@ TEST_P(MuxSup, SubtitlesComeWhereTheyCameOnAir) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, MuxSup,
-                         ::testing::Values(MuxCase{"h264_mp2_ac3_dvbsub.ts", "0x0103", "s:0"},
-                                           MuxCase{"mpeg2_ac3desc_2subs.ts", "0x0103", "s:1"},
-                                           MuxCase{"mpeg2_latm_dvbsub_192.ts", "0x01E3", "s:0"}),
-                         [](const ::testing::TestParamInfo<MuxCase>& info) {
-                             const std::string file = info.param.file;
-                             return file.substr(0, file.find('.')) + "_" + info.param.pid;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, MuxSup,
+    ::testing::Values(MuxCase{"h264_mp2_ac3_dvbsub.ts", "0x0103", "s:0", "h264_mp2_ac3_dvbsub.eng.sup"},
+                      MuxCase{"mpeg2_ac3desc_2subs.ts", "0x0103", "s:1", "mpeg2_ac3desc_2subs.fra.sup"},
+                      MuxCase{"mpeg2_latm_dvbsub_192.ts", "0x01E3", "s:0", "mpeg2_latm_dvbsub_192.fra.sup"}),
+    [](const ::testing::TestParamInfo<MuxCase>& info) {
+        const std::string file = info.param.file;
+        return file.substr(0, file.find('.')) + "_" + info.param.pid;
+    });
 
 // A stream without pages still gets its .sup: the empty display set at 0
 // alone, which ffprobe reads as a PGS stream and mkvmerge muxes. The run
@@ -131,7 +133,7 @@ TEST(MuxSup, AStreamWithoutPagesGivesASupThatMuxes) {
     CopyPackets(Fixture("h264_mp2_ac3_dvbsub.ts"), recording, SIZE_MAX, [](uint16_t pid) { return pid != 0x103; });
     const ProgramRun run = RunKelvane({"extract", recording, "-f", "sup", "-o", dir.Path().string(), "--quiet"});
     ASSERT_EQ(run.exitCode, 3) << run.err;
-    const std::string sup = dir / "pid_0x0103.sup";
+    const std::string sup = dir / "no_pages.eng.sup";
     std::string codec;
     EXPECT_TRUE(Shell("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 " + Quoted(sup), &codec));
     EXPECT_EQ(codec, "hdmv_pgs_subtitle\n");

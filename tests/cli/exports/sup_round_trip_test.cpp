@@ -105,6 +105,7 @@ TEST_P(SupFixtures, EveryPageComesBackWithItsPlaceColoursAndTimes) {
     WriterContext context;
     context.directory = dir.Path().string();
     context.streams.emplace_back().pid = c.pid;
+    context.streams.back().name = "rec";
     context.streams.back().video = ProgramVideo(catalogue, 0);
     std::vector<std::unique_ptr<PageWriter>> writers = MakeWriters({"sup"}, context);
     std::vector<CapturedPage> pages;

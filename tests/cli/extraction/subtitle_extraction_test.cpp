@@ -5,6 +5,7 @@
 #include "fake_extractor.h"
 #include "png_reader.h"
 #include "temp_directory.h"
+#include "text/hex_text.h"
 #include "writers/writer_registry.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,7 @@ WriterContext Context(const std::string& directory, const std::vector<SelectedSt
         WriterStream& named = context.streams.emplace_back();
         named.pid = stream.pid;
         named.language = stream.language;
+        named.name = "rec." + HexText(stream.pid, 4);
     }
     return context;
 }
@@ -129,9 +131,9 @@ TEST_F(SubtitleExtractionTest, WritesEachShownDisplaySetWithItsTimes) {
         PixelBox box;
         const char* file;
     } expected[] = {
-        {0, 0, 1000, 2600, 5, {2, 3, 4, 2}, "pid_0x0102_0001.png"},
-        {0, 1, 4000, 9000, 5, {0, 0, 16, 8}, "pid_0x0102_0002.png"},
-        {1, 0, 1500, 5500, 4, {10, 6, 6, 2}, "pid_0x0103_0001.png"},
+        {0, 0, 1000, 2600, 5, {2, 3, 4, 2}, "rec.0x0102/0001.png"},
+        {0, 1, 4000, 9000, 5, {0, 0, 16, 8}, "rec.0x0102/0002.png"},
+        {1, 0, 1500, 5500, 4, {10, 6, 6, 2}, "rec.0x0103/0001.png"},
     };
     EXPECT_EQ(run.pages[0].size(), 2u);
     EXPECT_EQ(run.pages[1].size(), 1u);
@@ -155,7 +157,11 @@ TEST_F(SubtitleExtractionTest, WritesEachShownDisplaySetWithItsTimes) {
         EXPECT_EQ(image.rgba[2], uint8_t(e.box.y * 16 + e.box.x)) << e.file;
         EXPECT_EQ(image.rgba[3], 0xFF) << e.file;
     }
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 3);
+    // Each stream's images in its folder, nothing else.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 2);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path() / "rec.0x0102"),
+                            std::filesystem::directory_iterator()),
+              2);
 }
 
 TEST_F(SubtitleExtractionTest, WithoutEndOfDisplaySetANewTimeStampEndsTheSet) {
@@ -175,10 +181,10 @@ TEST_F(SubtitleExtractionTest, WithoutEndOfDisplaySetANewTimeStampEndsTheSet) {
     EXPECT_EQ(pages[1].startMs, 3000);
     EXPECT_EQ(pages[1].endMs, 9000);  // the end of the file: start plus time-out
     EXPECT_EQ(pages[1].box.width, 3);
-    testing::RgbaImage image = testing::ReadPng(dir / "pid_0x0102_0001.png");
+    testing::RgbaImage image = testing::ReadPng(dir / "rec.0x0102/0001.png");
     ASSERT_TRUE(image.ok);
     EXPECT_EQ(image.width, 4u);
-    EXPECT_TRUE(testing::ReadPng(dir / "pid_0x0102_0002.png").ok);
+    EXPECT_TRUE(testing::ReadPng(dir / "rec.0x0102/0002.png").ok);
 }
 
 TEST_F(SubtitleExtractionTest, AFailureOtherThanTheEndOfTheFileIsAnError) {
@@ -236,7 +242,7 @@ TEST_F(SubtitleExtractionTest, ALostPageIsNamedAndFailsTheRun) {
     EXPECT_STREQ(text,
                  "kelvane: warning: PID 0x0103: 1 page lost: 1 subtitle packet could not be decoded for lack of "
                  "memory\n");
-    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "pid_0x0103.json"));
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "fake.fra.json"));
 }
 
 // A display set left open (its end not signalled) keeps what its writers
@@ -281,11 +287,11 @@ TEST_F(SubtitleExtractionTest, PagesBeforeZeroStartAtZeroOrAreLeftOut) {
     EXPECT_EQ(pages[0].startMs, 0);            // 600 ms to 1500 ms, -400 to 500
     EXPECT_EQ(pages[0].endMs, 500);
     EXPECT_EQ(pages[0].box.x, 1);
-    EXPECT_EQ(pages[0].file, "pid_0x0102_0001.png");
+    EXPECT_EQ(pages[0].file, "rec.0x0102/0001.png");
     EXPECT_EQ(pages[1].startMs, 800);
     EXPECT_EQ(pages[1].endMs, 800 + 9000);
     // Every presentation composition of the .sup: PTS that never go back.
-    std::ifstream sup(dir.Path() / "pid_0x0102.sup", std::ios::binary);
+    std::ifstream sup(dir.Path() / "rec.0x0102.sup", std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(sup)), std::istreambuf_iterator<char>());
     uint32_t last = 0;
     size_t sets = 0;
@@ -332,7 +338,7 @@ TEST(SubtitleExtractionStopTest, AStopEndsThePagesShownAtTheTimeReached) {
         EXPECT_EQ(pages[1][0].startMs, 2500);
         EXPECT_EQ(pages[1][0].endMs, 12500);
         // The .sup: the set at 0, the page shown and its clear at its end.
-        std::ifstream sup(dir.Path() / "pid_0x0102.sup", std::ios::binary);
+        std::ifstream sup(dir.Path() / "rec.0x0102.sup", std::ios::binary);
         const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(sup)), std::istreambuf_iterator<char>());
         std::vector<uint32_t> compositions;
         for (size_t at = 0; at + 13 <= bytes.size(); at += 13 + (size_t(bytes[at + 11]) << 8 | bytes[at + 12])) {

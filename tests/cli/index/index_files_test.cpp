@@ -17,13 +17,13 @@ std::vector<PageRecord> TwoPages() {
     first.ptsPresent = true;
     first.pts = 126902;
     PageRecord& one = timeline.StartPage(first, 5, PixelBox{100, 480, 520, 40});
-    one.file = "pid_0x01E3_0001.png";
+    one.file = "rec.fra/0001.png";
     one.pageWidth = 720;
     one.pageHeight = 576;
     timeline.EndShownPage(3010);
     pages.push_back(timeline.Last());
     PageRecord& two = timeline.StartPage(3410, 5, PixelBox{90, 470, 540, 60});
-    two.file = "pid_0x01E3_0002.png";
+    two.file = "rec.fra/0002.png";
     two.pageWidth = 720;
     two.pageHeight = 576;
     timeline.Finish();
@@ -52,13 +52,14 @@ std::string Sheet(const std::string& title, const std::vector<PageRecord>& pages
     testing::TempDirectory dir;
     WriterContext context;
     context.directory = dir.Path().string();
+    context.stem = "rec";
     WriterStream& stream = context.streams.emplace_back();
     stream.pid = 0x1E3;
     stream.language = language;
     ContactSheet sheet(context, title);
     for (const PageRecord& page : pages) sheet.Ended(0, page);
     sheet.Close(complete);
-    std::ifstream in(dir / "index.html", std::ios::binary);
+    std::ifstream in(dir / "rec.html", std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -68,8 +69,8 @@ TEST(IndexFilesTest, CsvHasOneLinePerPage) {
     EXPECT_EQ(Csv(TwoPages()),
               "number,pid,start_ms,end_ms,page_time_out,x,y,width,height,file,pts,"
               "timeline_start_ms,timeline_end_ms,display_width,display_height\n"
-              "1,483,1410,3010,5,100,480,520,40,pid_0x01E3_0001.png,126902,1410,3010,720,576\n"
-              "2,483,3410,8410,5,90,470,540,60,pid_0x01E3_0002.png,,3410,8410,720,576\n");
+              "1,483,1410,3010,5,100,480,520,40,rec.fra/0001.png,126902,1410,3010,720,576\n"
+              "2,483,3410,8410,5,90,470,540,60,rec.fra/0002.png,,3410,8410,720,576\n");
 }
 
 TEST(IndexFilesTest, JsonCarriesTheSameFields) {
@@ -88,7 +89,7 @@ TEST(IndexFilesTest, JsonCarriesTheSameFields) {
                                                  {"y", 470},
                                                  {"width", 540},
                                                  {"height", 60},
-                                                 {"file", "pid_0x01E3_0002.png"},
+                                                 {"file", "rec.fra/0002.png"},
                                                  {"pts", nullptr},
                                                  {"timeline_start_ms", 3410},
                                                  {"timeline_end_ms", 8410},
@@ -114,9 +115,9 @@ TEST(IndexFilesTest, ContactSheetShowsEveryImageWithItsTimes) {
     std::string html = Sheet("<rec>&.ts", TwoPages(), "fr\"a");
     EXPECT_NE(html.find("<title>&lt;rec&gt;&amp;.ts</title>"), std::string::npos);
     EXPECT_NE(html.find("PID 0x01E3 [fr&quot;a]: 2 pages"), std::string::npos);
-    EXPECT_NE(html.find("<img src=\"pid_0x01E3_0001.png\" width=\"520\" height=\"40\""), std::string::npos);
+    EXPECT_NE(html.find("<img src=\"rec.fra/0001.png\" width=\"520\" height=\"40\""), std::string::npos);
     EXPECT_NE(html.find("0:00:01.410 &ndash; 0:00:03.010 (1.600 s)"), std::string::npos);
-    EXPECT_NE(html.find("<img src=\"pid_0x01E3_0002.png\""), std::string::npos);
+    EXPECT_NE(html.find("<img src=\"rec.fra/0002.png\""), std::string::npos);
     EXPECT_NE(html.find("class=\"checker\""), std::string::npos);
     EXPECT_EQ(html.find("Incomplete"), std::string::npos);
 }
@@ -128,6 +129,17 @@ TEST(IndexFilesTest, ContactSheetOfAnInterruptedRunSaysSo) {
     ASSERT_NE(note, std::string::npos);
     EXPECT_LT(html.find("<h1>rec.ts</h1>"), note);
     EXPECT_LT(note, html.find("<h2>"));
+}
+
+// The image's name is a URL relative to the sheet, whatever the recording's
+// name holds.
+TEST(IndexFilesTest, ContactSheetLinksImagesOfAnyRecordingName) {
+    std::vector<PageRecord> pages = TwoPages();
+    pages[0].file = "News #3 & 50%?.fra/0001.png";
+    pages[1].file = "\xC3\xA9t\xC3\xA9.fra/0002.png";
+    const std::string html = Sheet("rec.ts", pages, "fra");
+    EXPECT_NE(html.find("<img src=\"News%20%233%20%26%2050%25%3F.fra/0001.png\""), std::string::npos) << html;
+    EXPECT_NE(html.find("<img src=\"%C3%A9t%C3%A9.fra/0002.png\""), std::string::npos) << html;
 }
 
 // The caption gives the image's size and place on the page, and a frame of

@@ -36,7 +36,7 @@ std::vector<PageRecord> Pages(uint32_t pid, int count) {
         time.ptsPresent = i % 2 == 0;
         time.pts = 90000u * i;
         PageRecord& page = timeline.StartPage(time, 5, PixelBox{10 * i, 400, 300, 40});
-        page.file = "pid_0x0103_000" + std::to_string(i + 1) + ".png";
+        page.file = "rec.eng/000" + std::to_string(i + 1) + ".png";
         page.pageWidth = 720;
         page.pageHeight = 576;
         timeline.EndShownPage(1000 * i + 800);
@@ -51,6 +51,7 @@ WriterContext OneStream(const std::string& directory, const std::string& languag
     WriterStream& stream = context.streams.emplace_back();
     stream.pid = 0x103;
     stream.language = language;
+    stream.name = "rec.eng";
     return context;
 }
 
@@ -85,8 +86,8 @@ TEST(IndexStreamTest, WritesTheDocumentsOfTheWholeIndex) {
             whole["pages"].push_back(IndexPageJson(pages[i], c.text ? &texts[i] : nullptr));
             csv += IndexCsvRow(pages[i], c.text ? &texts[i] : nullptr);
         }
-        EXPECT_EQ(FileText(dir / "pid_0x0103.json"), Dumped(whole, c.complete));
-        EXPECT_EQ(FileText(dir / "pid_0x0103.csv"), csv + (c.complete ? "" : IndexCsvIncompleteLine()));
+        EXPECT_EQ(FileText(dir / "rec.eng.json"), Dumped(whole, c.complete));
+        EXPECT_EQ(FileText(dir / "rec.eng.csv"), csv + (c.complete ? "" : IndexCsvIncompleteLine()));
     }
 }
 
@@ -101,7 +102,7 @@ TEST(IndexStreamTest, MembersGivenAtTheEndJoinTheDocument) {
     nlohmann::json expected = IndexMembers(0x103, "eng", {});
     for (const PageRecord& page : pages) expected["pages"].push_back(IndexPageJson(page, nullptr));
     expected["reception"] = later["reception"];
-    EXPECT_EQ(FileText(dir / "pid_0x0103.json"), Dumped(expected));
+    EXPECT_EQ(FileText(dir / "rec.eng.json"), Dumped(expected));
 }
 
 // A teletext page's cues go to the same writer, in their own files beside
@@ -116,6 +117,7 @@ TEST(IndexStreamTest, TeletextPagesHaveTheirCuesIndexed) {
         page.language = "fra";
         page.teletext = true;
         page.teletextPage = {1, 0x88};
+        page.name = "rec.fra";
         IndexStream index(context, {IndexMembers(0x103, "eng", {})}, false);
         nlohmann::json whole = TeletextIndexMembers(page);
         whole["cues"] = nlohmann::json::array();
@@ -133,9 +135,9 @@ TEST(IndexStreamTest, TeletextPagesHaveTheirCuesIndexed) {
         }
         const bool complete = count == 0;  // an interrupted run's too
         index.Close({}, complete);
-        EXPECT_EQ(FileText(dir / "pid_0x0101_page_188.json"), Dumped(whole, complete));
-        EXPECT_EQ(FileText(dir / "pid_0x0101_page_188.csv"), csv + (complete ? "" : IndexCsvIncompleteLine()));
-        EXPECT_NE(FileText(dir / "pid_0x0103.json").find("\"pages\": []"), std::string::npos);
+        EXPECT_EQ(FileText(dir / "rec.fra.json"), Dumped(whole, complete));
+        EXPECT_EQ(FileText(dir / "rec.fra.csv"), csv + (complete ? "" : IndexCsvIncompleteLine()));
+        EXPECT_NE(FileText(dir / "rec.eng.json").find("\"pages\": []"), std::string::npos);
     }
 }
 

@@ -94,8 +94,10 @@ Measured Extract(const std::string& file, const std::vector<std::string>& format
         run.peakBytes = peak.Bytes();
     }
     std::fclose(err);
-    for (const std::string& pid : pids) run.pages.push_back(ListLength(dir / ("out/pid_" + pid + ".json"), "pages"));
-    run.cues = ListLength(dir / "out/pid_0x0FFF_page_150.json", "cues");
+    // Every stream of these files is English: the PID or page tells them apart.
+    const std::string stem = "out/" + std::filesystem::path(file).stem().string() + ".eng.";
+    for (const std::string& pid : pids) run.pages.push_back(ListLength(dir / (stem + pid + ".json"), "pages"));
+    run.cues = ListLength(dir / (stem + "150.json"), "cues");
     std::ifstream in(errPath);
     std::ostringstream text;
     text << in.rdbuf();

@@ -96,22 +96,23 @@ std::string Content(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The sample's one stream, PID 0x0103, has three pages: the run writes
-// pid_0x0103_0001.png to _0003.png, pid_0x0103.json and .csv and index.html.
+// The sample's one stream, PID 0x0103 in English, has three pages: the run
+// writes h264_mp2_ac3_dvbsub.eng/0001.png to 0003.png,
+// h264_mp2_ac3_dvbsub.eng.json and .csv and h264_mp2_ac3_dvbsub.html.
 TEST(ErrorsProgramTest, ExistingFilesTheRunWritesAreNamedAndKeptUnlessForced) {
     const struct {
         std::vector<std::string> existing;
         std::string named;  // "": the run goes ahead
     } cases[] = {
-        {{"pid_0x0103_0009.png", "pid_0x0103.json"}, "pid_0x0103.json"},
-        {{"pid_0x0103_0009.png", "index.html"}, "index.html"},
-        {{"pid_0x0103_0009.png", "pid_0x0103_0002.png"}, "pid_0x0103_0002.png"},
-        {{"pid_0x0103_0009.png", "pid_0x0102.json"}, ""},
+        {{"h264_mp2_ac3_dvbsub.eng/0009.png", "h264_mp2_ac3_dvbsub.eng.json"}, "h264_mp2_ac3_dvbsub.eng.json"},
+        {{"h264_mp2_ac3_dvbsub.eng/0009.png", "h264_mp2_ac3_dvbsub.html"}, "h264_mp2_ac3_dvbsub.html"},
+        {{"h264_mp2_ac3_dvbsub.eng/0009.png", "h264_mp2_ac3_dvbsub.eng/0002.png"}, "h264_mp2_ac3_dvbsub.eng/0002.png"},
+        {{"h264_mp2_ac3_dvbsub.eng/0009.png", "h264_mp2_ac3_dvbsub.fra.json", "other.eng.json"}, ""},
     };
     for (const auto& c : cases) {
         TempDirectory dir;
         std::string out = dir / "out";
-        fs::create_directory(out);
+        fs::create_directories(out + "/h264_mp2_ac3_dvbsub.eng");
         for (const std::string& name : c.existing) std::ofstream(out + "/" + name) << "mine";
 
         ProgramRun run = RunKelvane({"extract", Fixture(kSample), "-o", out, "--quiet"});
@@ -129,12 +130,12 @@ TEST(ErrorsProgramTest, ForceOverwritesTheFilesTheRunWrites) {
     TempDirectory dir;
     std::string out = dir / "out";
     ASSERT_EQ(RunKelvane({"extract", Fixture(kSample), "-o", out, "--quiet"}).exitCode, 0);
-    std::ofstream(out + "/pid_0x0103_0001.png", std::ios::trunc) << "mine";
+    std::ofstream(out + "/h264_mp2_ac3_dvbsub.eng/0001.png", std::ios::trunc) << "mine";
     ASSERT_EQ(RunKelvane({"extract", Fixture(kSample), "-o", out, "--quiet"}).exitCode, 1);
 
     ProgramRun forced = RunKelvane({"extract", Fixture(kSample), "-o", out, "--force", "--quiet"});
     EXPECT_EQ(forced.exitCode, 0) << forced.err;
-    EXPECT_GT(fs::file_size(out + "/pid_0x0103_0001.png"), 100u);
+    EXPECT_GT(fs::file_size(out + "/h264_mp2_ac3_dvbsub.eng/0001.png"), 100u);
 }
 
 // Every usage error exits 2 with the prefix of the command's errors, the

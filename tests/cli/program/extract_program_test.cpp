@@ -64,10 +64,11 @@ std::vector<ExpectedPage> ExpectedPages(const std::vector<ReferenceDisplaySet>& 
     return pages;
 }
 
-std::string IndexName(uint16_t pid, const char* extension) {
-    char name[32];
-    std::snprintf(name, sizeof name, "pid_0x%04X.%s", pid, extension);
-    return name;
+// The start of the names of the fixture's stream: its stem and language.
+std::string StreamName(const std::string& fixture, uint16_t pid) {
+    const std::string stem = fs::path(fixture).stem().string();
+    const bool english = stem == "h264_mp2_ac3_dvbsub" || (stem == "mpeg2_ac3desc_2subs" && pid == 0x102);
+    return stem + (english ? ".eng" : ".fra");
 }
 
 void ExpectImageIsTheLibrarysBitmap(const std::string& path, const ExpectedPage& page) {
@@ -91,7 +92,8 @@ void ExpectImageIsTheLibrarysBitmap(const std::string& path, const ExpectedPage&
 
 size_t CountPngFiles(const fs::path& dir) {
     size_t count = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) count += entry.path().extension() == ".png";
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir))
+        count += entry.path().extension() == ".png";
     return count;
 }
 
@@ -115,7 +117,7 @@ TEST(ExtractProgramTest, WritesEveryShownPageAsTheLibraryDecodedIt) {
         for (uint16_t pid : pids) {
             std::vector<ExpectedPage> expected = ExpectedPages(sets, pid);
             totalPages += expected.size();
-            std::ifstream indexFile(dir / ("out/" + IndexName(pid, "json")));
+            std::ifstream indexFile(dir / ("out/" + StreamName(name, pid) + ".json"));
             json index = json::parse(indexFile);
             EXPECT_EQ(index["pid"], pid);
             ASSERT_EQ(index["pages"].size(), expected.size()) << name << " PID " << pid;
@@ -134,14 +136,14 @@ TEST(ExtractProgramTest, WritesEveryShownPageAsTheLibraryDecodedIt) {
                 EXPECT_EQ(page["height"], want.height) << at;
                 ExpectImageIsTheLibrarysBitmap(dir / ("out/" + page["file"].get<std::string>()), want);
             }
-            std::ifstream csv(dir / ("out/" + IndexName(pid, "csv")));
+            std::ifstream csv(dir / ("out/" + StreamName(name, pid) + ".csv"));
             size_t lines = 0;
             for (std::string line; std::getline(csv, line);) ++lines;
             EXPECT_EQ(lines, expected.size() + 1) << name;
         }
         EXPECT_EQ(CountPngFiles(dir / "out"), totalPages) << name;
         EXPECT_GT(totalPages, 0u) << name;
-        EXPECT_TRUE(fs::exists(dir / "out/index.html")) << name;
+        EXPECT_TRUE(fs::exists(dir / ("out/" + fs::path(name).stem().string() + ".html"))) << name;
     }
 }
 
@@ -151,11 +153,12 @@ TEST(ExtractProgramTest, SampleGivesThreePagesTwoSecondsApart) {
     TempDirectory dir;
     ProgramRun run = RunKelvane({"extract", Fixture("h264_mp2_ac3_dvbsub.ts"), "-o", dir / "out"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "PID 0x0103 [eng] Channel One: 3 pages\n  " + (dir / "out/pid_0x0103_0001.png") + " ... " +
-                           (dir / "out/pid_0x0103_0003.png") + " (3 images)\n  " + (dir / "out/pid_0x0103.json") +
-                           ", " + (dir / "out/pid_0x0103.csv") +
-                           " (index)\nContact sheet: " + (dir / "out/index.html") + "\n");
-    std::ifstream indexFile(dir / "out/pid_0x0103.json");
+    EXPECT_EQ(run.out, "PID 0x0103 [eng] Channel One: 3 pages\n  " + (dir / "out/h264_mp2_ac3_dvbsub.eng/0001.png") +
+                           " ... " + (dir / "out/h264_mp2_ac3_dvbsub.eng/0003.png") + " (3 images)\n  " +
+                           (dir / "out/h264_mp2_ac3_dvbsub.eng.json") + ", " +
+                           (dir / "out/h264_mp2_ac3_dvbsub.eng.csv") +
+                           " (index)\nContact sheet: " + (dir / "out/h264_mp2_ac3_dvbsub.html") + "\n");
+    std::ifstream indexFile(dir / "out/h264_mp2_ac3_dvbsub.eng.json");
     json pages = json::parse(indexFile)["pages"];
     ASSERT_EQ(pages.size(), 3u);
     for (size_t i = 0; i < 3; ++i)
@@ -163,7 +166,7 @@ TEST(ExtractProgramTest, SampleGivesThreePagesTwoSecondsApart) {
     for (size_t i = 0; i < 2; ++i)
         EXPECT_EQ(pages[i]["end_ms"].get<int64_t>() - pages[i]["start_ms"].get<int64_t>(), 1600);
 
-    std::ifstream sheetFile(dir / "out/index.html");
+    std::ifstream sheetFile(dir / "out/h264_mp2_ac3_dvbsub.html");
     std::string sheet((std::istreambuf_iterator<char>(sheetFile)), std::istreambuf_iterator<char>());
     for (const json& page : pages)
         EXPECT_NE(sheet.find("<img src=\"" + page["file"].get<std::string>() + "\""), std::string::npos);
@@ -174,13 +177,13 @@ TEST(ExtractProgramTest, ChoosesStreamsByPidAndLanguage) {
         std::vector<std::string> options;
         std::vector<std::string> indexes;
     } cases[] = {
-        {{}, {"pid_0x0102.json", "pid_0x0103.json"}},
-        {{"-p", "0x103"}, {"pid_0x0103.json"}},
-        {{"-p", "258"}, {"pid_0x0102.json"}},
-        {{"-l", "fra"}, {"pid_0x0103.json"}},
-        {{"-l", "FRA"}, {"pid_0x0103.json"}},
-        {{"-l", "fre"}, {"pid_0x0103.json"}},
-        {{"-p", "0x102", "-p", "0x103", "-l", "eng"}, {"pid_0x0102.json"}},
+        {{}, {"mpeg2_ac3desc_2subs.eng.json", "mpeg2_ac3desc_2subs.fra.json"}},
+        {{"-p", "0x103"}, {"mpeg2_ac3desc_2subs.fra.json"}},
+        {{"-p", "258"}, {"mpeg2_ac3desc_2subs.eng.json"}},
+        {{"-l", "fra"}, {"mpeg2_ac3desc_2subs.fra.json"}},
+        {{"-l", "FRA"}, {"mpeg2_ac3desc_2subs.fra.json"}},
+        {{"-l", "fre"}, {"mpeg2_ac3desc_2subs.fra.json"}},
+        {{"-p", "0x102", "-p", "0x103", "-l", "eng"}, {"mpeg2_ac3desc_2subs.eng.json"}},
     };
     for (const auto& c : cases) {
         TempDirectory dir;
@@ -203,7 +206,7 @@ TEST(ExtractProgramTest, GreyscalePagesHaveNoColour) {
         RunKelvane({"extract", Fixture("mpeg2_latm_dvbsub_204.ts"), "-o", dir / "out", "--greyscale", "--quiet"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     size_t images = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(dir / "out")) {
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir / "out")) {
         if (entry.path().extension() != ".png") continue;
         ++images;
         RgbaImage image = ReadPng(entry.path().string());

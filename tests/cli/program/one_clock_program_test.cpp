@@ -45,14 +45,14 @@ TEST(OneClock, AddingAFormatKeepsEveryTime) {
         TempDirectory dir;
         const ProgramRun run = RunKelvane({"extract", recording, "-f", formats, "-o", dir.Path().string(), "--quiet"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(IndexTimes(dir / "pid_0x01E3.json"), expected);
+        EXPECT_EQ(IndexTimes(dir / "mpeg2_latm_dvbsub_192.fra.json"), expected);
         if (std::string(formats).find("png") != std::string::npos) {
-            const std::string sheet = ReadTextFile(dir / "index.html");
+            const std::string sheet = ReadTextFile(dir / "mpeg2_latm_dvbsub_192.html");
             EXPECT_NE(sheet.find("0:00:00.021 &ndash; 0:00:01.620"), std::string::npos);
             EXPECT_NE(sheet.find("0:00:02.021 &ndash; 0:00:03.620"), std::string::npos);
         }
         if (std::string(formats).find("srt") != std::string::npos) {
-            EXPECT_EQ(SrtTimes(dir / "pid_0x01E3.srt"), expected);
+            EXPECT_EQ(SrtTimes(dir / "mpeg2_latm_dvbsub_192.fra.srt"), expected);
         }
     }
 }
@@ -63,8 +63,8 @@ TEST(OneClock, TheProgramsCountWhenAskedFor) {
                                        dir.Path().string(), "--quiet", "--time-origin", "program"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const Times expected = {{0, 1599}, {2000, 3599}};
-    EXPECT_EQ(IndexTimes(dir / "pid_0x01E3.json"), expected);
-    EXPECT_EQ(SrtTimes(dir / "pid_0x01E3.srt"), expected);
+    EXPECT_EQ(IndexTimes(dir / "mpeg2_latm_dvbsub_192.fra.json"), expected);
+    EXPECT_EQ(SrtTimes(dir / "mpeg2_latm_dvbsub_192.fra.srt"), expected);
 }
 
 }  // namespace

@@ -45,17 +45,17 @@ TEST(OptionsProgramTest, ListsAndRepeatsChooseTheStreams) {
         std::vector<std::string> options;
         std::set<std::string> streams;
     } cases[] = {
-        {{"-p", "0x102,0x103"}, {"pid_0x0102", "pid_0x0103"}},
-        {{"-p", "0x102", "-p", "259"}, {"pid_0x0102", "pid_0x0103"}},
-        {{"-p", "0x103,0x103"}, {"pid_0x0103"}},
-        {{"-l", "fra"}, {"pid_0x0103"}},
-        {{"-l", "fre,eng"}, {"pid_0x0102", "pid_0x0103"}},
-        {{"-l", "fra", "-l", "eng"}, {"pid_0x0102", "pid_0x0103"}},
-        {{"-p", "0x102,0x103", "-l", "eng"}, {"pid_0x0102"}},
-        {{"--program", "1"}, {"pid_0x0102", "pid_0x0103"}},
-        {{"--program", "0x0001", "-l", "fra"}, {"pid_0x0103"}},
-        {{"--program", "channel two"}, {"pid_0x0102", "pid_0x0103"}},
-        {{"--no-sdh"}, {"pid_0x0102", "pid_0x0103"}},
+        {{"-p", "0x102,0x103"}, {"mpeg2_ac3desc_2subs.eng", "mpeg2_ac3desc_2subs.fra"}},
+        {{"-p", "0x102", "-p", "259"}, {"mpeg2_ac3desc_2subs.eng", "mpeg2_ac3desc_2subs.fra"}},
+        {{"-p", "0x103,0x103"}, {"mpeg2_ac3desc_2subs.fra"}},
+        {{"-l", "fra"}, {"mpeg2_ac3desc_2subs.fra"}},
+        {{"-l", "fre,eng"}, {"mpeg2_ac3desc_2subs.eng", "mpeg2_ac3desc_2subs.fra"}},
+        {{"-l", "fra", "-l", "eng"}, {"mpeg2_ac3desc_2subs.eng", "mpeg2_ac3desc_2subs.fra"}},
+        {{"-p", "0x102,0x103", "-l", "eng"}, {"mpeg2_ac3desc_2subs.eng"}},
+        {{"--program", "1"}, {"mpeg2_ac3desc_2subs.eng", "mpeg2_ac3desc_2subs.fra"}},
+        {{"--program", "0x0001", "-l", "fra"}, {"mpeg2_ac3desc_2subs.fra"}},
+        {{"--program", "channel two"}, {"mpeg2_ac3desc_2subs.eng", "mpeg2_ac3desc_2subs.fra"}},
+        {{"--no-sdh"}, {"mpeg2_ac3desc_2subs.eng", "mpeg2_ac3desc_2subs.fra"}},
     };
     for (const auto& c : cases) {
         TempDirectory dir;
@@ -144,7 +144,7 @@ std::vector<int64_t> StartTimes(const std::string& path) {
 TEST(OptionsProgramTest, DelayTakesMillisecondsAndSeconds) {
     TempDirectory dir;
     ASSERT_EQ(RunKelvane(Arguments({}, Fixture("h264_mp2_ac3_dvbsub.ts"), dir / "base")).exitCode, 0);
-    const std::vector<int64_t> base = StartTimes(dir / "base/pid_0x0103.json");
+    const std::vector<int64_t> base = StartTimes(dir / "base/h264_mp2_ac3_dvbsub.eng.json");
     ASSERT_EQ(base.size(), 3u);
     const struct {
         const char* delay;
@@ -157,7 +157,7 @@ TEST(OptionsProgramTest, DelayTakesMillisecondsAndSeconds) {
         ASSERT_EQ(run.exitCode, 0) << c.delay << run.err;
         std::vector<int64_t> expected;
         for (int64_t start : base) expected.push_back(start + c.shift < 0 ? 0 : start + c.shift);
-        EXPECT_EQ(StartTimes(out / "o/pid_0x0103.json"), expected) << c.delay;
+        EXPECT_EQ(StartTimes(out / "o/h264_mp2_ac3_dvbsub.eng.json"), expected) << c.delay;
     }
 }
 
@@ -170,7 +170,7 @@ TEST(OptionsProgramTest, AMistypedTeletextPageHasNothingToWrite) {
     const ProgramRun pid = RunKelvane({"extract", file, "-p", "0x101", "-o", dir / "pid"});
     EXPECT_EQ(pid.exitCode, 0) << pid.err;
     EXPECT_EQ(StreamLines(pid.out), std::vector<std::string>{"PID 0x0101 page 888 [eng]: 15 cues"});
-    EXPECT_TRUE(fs::exists(dir / "pid/pid_0x0101_page_888.srt"));
+    EXPECT_TRUE(fs::exists(dir / "pid/ttx_eng_888.eng.srt"));
 }
 
 // Every file the run leaves is named by the summary, and every name is a file.
@@ -188,13 +188,16 @@ TEST(OptionsProgramTest, TheSummaryNamesEveryFileWritten) {
         if (word.rfind(out + "/", 0) == 0) named.insert(word);
     }
     std::set<std::string> written;
-    for (const auto& entry : fs::directory_iterator(out)) written.insert(entry.path().string());
-    // Page images are named as a range: the first and the last.
+    for (const auto& entry : fs::recursive_directory_iterator(out))
+        if (entry.is_regular_file()) written.insert(entry.path().string());
+    // Page images are named as a range, the first and the last, and BDN
+    // events' images by the XML beside them: a file named in their folder.
     for (const std::string& file : written) {
-        const bool image = file.size() > 9 && file.compare(file.size() - 4, 4, ".png") == 0;
+        const bool image = fs::path(file).extension() == ".png";
         if (image && named.count(file) == 0) {
-            const std::string stem = file.substr(0, file.size() - 9);
-            EXPECT_TRUE(named.count(stem + "_0001.png") == 1) << file;
+            const std::string folder = fs::path(file).parent_path().string() + "/";
+            const auto inFolder = named.lower_bound(folder);
+            EXPECT_TRUE(inFolder != named.end() && inFolder->rfind(folder, 0) == 0) << file;
         } else {
             EXPECT_EQ(named.count(file), 1u) << file << " is not in\n" << run.out;
         }

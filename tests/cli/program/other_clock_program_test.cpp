@@ -87,7 +87,7 @@ TEST(OtherClockProgram, TeletextOnAnotherClockComesWhenItWasSent) {
         const std::string out = dir / origin;
         ProgramRun run = RunKelvane({"extract", file, "--teletext", "--time-origin", origin, "-o", out, "--quiet"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        const SrtDocument srt = ReadSrt(ReadTextFile(out + "/pid_0x0103_page_888.srt"));
+        const SrtDocument srt = ReadSrt(ReadTextFile(out + "/other_clock.eng.srt"));
         ASSERT_TRUE(srt.ok);
         ASSERT_EQ(srt.cues.size(), 1u);
         EXPECT_EQ(srt.cues[0].startMs, 1800);

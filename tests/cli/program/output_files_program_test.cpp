@@ -85,10 +85,10 @@ TEST(OutputFilesProgramTest, AFailedWriteLeavesNoPartOfAFile) {
         EXPECT_EQ(run.exitCode, 1) << run.err;
         EXPECT_NE(run.err.find("kelvane: error: cannot write"), std::string::npos) << run.err;
         EXPECT_FALSE(HasPart(names));
-        EXPECT_FALSE(Has(names, "pid_0x0103.sup"));
-        EXPECT_FALSE(Has(names, "pid_0x0103.json"));
-        EXPECT_FALSE(Has(names, "pid_0x0103.csv"));
-        EXPECT_FALSE(Has(names, "index.html"));
+        EXPECT_FALSE(Has(names, "h264_mp2_ac3_dvbsub.eng.sup"));
+        EXPECT_FALSE(Has(names, "h264_mp2_ac3_dvbsub.eng.json"));
+        EXPECT_FALSE(Has(names, "h264_mp2_ac3_dvbsub.eng.csv"));
+        EXPECT_FALSE(Has(names, "h264_mp2_ac3_dvbsub.html"));
     }
 }
 
@@ -150,7 +150,7 @@ private:
     std::string errText_;
 };
 
-// Returns once a page image took its name in `out`.
+// Returns once a page image took its name in the folder watched.
 void WaitForFirstPage(int watch) {
     alignas(inotify_event) char events[4096];
     for (bool seen = false; !seen;) {
@@ -166,12 +166,12 @@ void WaitForFirstPage(int watch) {
     }
 }
 
-// A watch on `out` (created) that sees files take their names.
-int WatchNames(const fs::path& out) {
-    fs::create_directories(out);
+// A watch on `folder` (created) that sees files take their names.
+int WatchNames(const fs::path& folder) {
+    fs::create_directories(folder);
     const int watch = inotify_init1(IN_CLOEXEC);
     EXPECT_GE(watch, 0);
-    EXPECT_GE(inotify_add_watch(watch, out.c_str(), IN_MOVED_TO), 0);
+    EXPECT_GE(inotify_add_watch(watch, folder.c_str(), IN_MOVED_TO), 0);
     return watch;
 }
 
@@ -204,7 +204,7 @@ TEST(OutputFilesProgramTest, ASignalFinishesTheFilesWithWhatWasDecoded) {
         SCOPED_TRACE(signal);
         const fs::path out = dir.Path() / ("out" + std::to_string(signal));
         const std::vector<std::string> arguments = {"extract", "-f", "png,sup,srt", "-o", out.string(), input};
-        const int watch = WatchNames(out);
+        const int watch = WatchNames(out / "many_pages.eng");
         RunningProgram program(arguments);
         WaitForFirstPage(watch);
         close(watch);
@@ -215,32 +215,32 @@ TEST(OutputFilesProgramTest, ASignalFinishesTheFilesWithWhatWasDecoded) {
         const std::vector<std::string> names = FileNames(out);
         EXPECT_FALSE(HasPart(names));
         ExpectWholeImages(out);
-        const nlohmann::json index = nlohmann::json::parse(ReadTextFile(out / "pid_0x0103.json"));
+        const nlohmann::json index = nlohmann::json::parse(ReadTextFile(out / "many_pages.eng.json"));
         EXPECT_EQ(index["complete"], false);
         std::vector<std::string> listed;
         for (const nlohmann::json& page : index["pages"]) listed.push_back(page["file"]);
         std::vector<std::string> images;
-        for (const std::string& name : names)
-            if (name.size() > 4 && name.substr(name.size() - 4) == ".png") images.push_back(name);
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(out))
+            if (entry.path().extension() == ".png") images.push_back(fs::relative(entry.path(), out).generic_string());
         std::sort(images.begin(), images.end());
         EXPECT_EQ(listed, images);
         EXPECT_LT(listed.size(), 1200u);
-        const std::string csv = ReadTextFile(out / "pid_0x0103.csv");
+        const std::string csv = ReadTextFile(out / "many_pages.eng.csv");
         EXPECT_EQ(csv.substr(csv.rfind('\n', csv.size() - 2) + 1, 13), "# incomplete:");
-        EXPECT_NE(ReadTextFile(out / "index.html").find("Incomplete: the run was interrupted"), std::string::npos);
+        EXPECT_NE(ReadTextFile(out / "many_pages.html").find("Incomplete: the run was interrupted"), std::string::npos);
 
-        const std::vector<int> rectangles = SupRectangles(out / "pid_0x0103.sup");
+        const std::vector<int> rectangles = SupRectangles(out / "many_pages.eng.sup");
         ASSERT_GE(rectangles.size(), 3u);  // the set at 0, a page, its clear
         EXPECT_EQ(rectangles.back(), 0);
         EXPECT_EQ(std::count(rectangles.begin() + 1, rectangles.end(), 0),
                   std::count(rectangles.begin(), rectangles.end(), 1));
-        const SrtDocument srt = ReadSrt(ReadTextFile(out / "pid_0x0103.srt"));
+        const SrtDocument srt = ReadSrt(ReadTextFile(out / "many_pages.eng.srt"));
         EXPECT_TRUE(srt.ok);
         EXPECT_LE(srt.cues.size(), listed.size());
 
         ProgramRun again = RunKelvane({"extract", "--quiet", "--force", "-f", "png,sup", "-o", out.string(), input});
         EXPECT_EQ(again.exitCode, 0) << again.err;
-        EXPECT_EQ(nlohmann::json::parse(ReadTextFile(out / "pid_0x0103.json"))["complete"], true);
+        EXPECT_EQ(nlohmann::json::parse(ReadTextFile(out / "many_pages.eng.json"))["complete"], true);
     }
 }
 
@@ -252,7 +252,7 @@ TEST(OutputFilesProgramTest, ASignalLeavesTheRecordingsNotBegunUnread) {
     WriteManyPages(input, 400);
     const fs::path out = dir.Path() / "out";
     const std::string next = Fixture("mpeg2_latm_dvbsub_192.ts");
-    const int watch = WatchNames(out);
+    const int watch = WatchNames(out / "many_pages.eng");
     RunningProgram program({"extract", "-f", "png", "-o", out.string(), input, next}, dir / "summary");
     WaitForFirstPage(watch);
     close(watch);
@@ -261,7 +261,7 @@ TEST(OutputFilesProgramTest, ASignalLeavesTheRecordingsNotBegunUnread) {
     const std::string summary = ReadTextFile(dir / "summary");
     EXPECT_NE(summary.find(input + ": interrupted\n" + next + ": not read (interrupted)\n"), std::string::npos)
         << summary;
-    EXPECT_EQ(nlohmann::json::parse(ReadTextFile(out / "pid_0x0103.json"))["complete"], false);
+    EXPECT_EQ(nlohmann::json::parse(ReadTextFile(out / "many_pages.eng.json"))["complete"], false);
     for (const std::string& name : FileNames(out)) {
         EXPECT_EQ(name.find("0x01E3"), std::string::npos) << name;
         EXPECT_EQ(name.find("mpeg2_latm"), std::string::npos) << name;
@@ -277,7 +277,7 @@ TEST(OutputFilesProgramTest, ASecondSignalStopsAtOnceWithWholeFilesOnly) {
     const std::string input = dir / "many_pages.ts";
     WriteManyPages(input, 400);
     const fs::path out = dir.Path() / "out";
-    const int watch = WatchNames(out);
+    const int watch = WatchNames(out / "many_pages.eng");
     RunningProgram program({"extract", "--quiet", "-f", "png,sup", "-o", out.string(), input});
     WaitForFirstPage(watch);
     close(watch);
@@ -288,13 +288,13 @@ TEST(OutputFilesProgramTest, ASecondSignalStopsAtOnceWithWholeFilesOnly) {
     EXPECT_EQ(program.Wait(), 130);
     EXPECT_NE(program.Err().find("kelvane: interrupted again: stopped at once"), std::string::npos) << program.Err();
     const std::vector<std::string> names = FileNames(out);
-    EXPECT_TRUE(Has(names, "pid_0x0103_0001.png"));
+    EXPECT_TRUE(Has(names, "0001.png"));
     ExpectWholeImages(out);
     EXPECT_FALSE(HasPart(names));
-    EXPECT_FALSE(Has(names, "pid_0x0103.sup"));
-    EXPECT_FALSE(Has(names, "pid_0x0103.json"));
-    EXPECT_FALSE(Has(names, "pid_0x0103.csv"));
-    EXPECT_FALSE(Has(names, "index.html"));
+    EXPECT_FALSE(Has(names, "many_pages.eng.sup"));
+    EXPECT_FALSE(Has(names, "many_pages.eng.json"));
+    EXPECT_FALSE(Has(names, "many_pages.eng.csv"));
+    EXPECT_FALSE(Has(names, "many_pages.html"));
 }
 
 // A second signal while the first one's files are being finished stops at
@@ -305,7 +305,7 @@ TEST(OutputFilesProgramTest, ASecondSignalWhileFinishingLeavesWholeFilesOnly) {
     const std::string input = dir / "many_pages.ts";
     WriteManyPages(input, 400);
     const fs::path out = dir.Path() / "out";
-    const int watch = WatchNames(out);
+    const int watch = WatchNames(out / "many_pages.eng");
     RunningProgram program({"extract", "-f", "png,sup,srt", "-j", "1", "-o", out.string(), input});
     WaitForFirstPage(watch);
     close(watch);
@@ -316,11 +316,11 @@ TEST(OutputFilesProgramTest, ASecondSignalWhileFinishingLeavesWholeFilesOnly) {
     const std::vector<std::string> names = FileNames(out);
     EXPECT_FALSE(HasPart(names));
     ExpectWholeImages(out);
-    if (Has(names, "pid_0x0103.json")) {
-        EXPECT_EQ(nlohmann::json::parse(ReadTextFile(out / "pid_0x0103.json"))["complete"], false);
+    if (Has(names, "many_pages.eng.json")) {
+        EXPECT_EQ(nlohmann::json::parse(ReadTextFile(out / "many_pages.eng.json"))["complete"], false);
     }
-    if (Has(names, "pid_0x0103.srt")) {
-        EXPECT_TRUE(ReadSrt(ReadTextFile(out / "pid_0x0103.srt")).ok);
+    if (Has(names, "many_pages.eng.srt")) {
+        EXPECT_TRUE(ReadSrt(ReadTextFile(out / "many_pages.eng.srt")).ok);
     }
 }
 

@@ -42,7 +42,7 @@ TEST_P(TeletextProgram, WritesEveryCueOfPage888AsTheSrtBesideTheStream) {
     EXPECT_NE(run.out.find("PID 0x0101 page 888"), std::string::npos) << run.out;
 
     const SrtDocument truth = ReadSrt(ReadTextFile(TeletextFixture(name + ".srt")));
-    const SrtDocument written = ReadSrt(ReadTextFile(dir / "out/pid_0x0101_page_888.srt"));
+    const SrtDocument written = ReadSrt(ReadTextFile(dir / "out/" + name + "." + name.substr(4, 3) + ".srt"));
     ASSERT_TRUE(truth.ok);
     ASSERT_TRUE(written.ok);
     ASSERT_EQ(written.cues.size(), truth.cues.size());
@@ -54,18 +54,18 @@ TEST_P(TeletextProgram, WritesEveryCueOfPage888AsTheSrtBesideTheStream) {
 
     // The WebVTT cues stand where rows 21 to 23 are: their bottom edge at
     // the bottom of row 23.
-    const std::string vtt = ReadTextFile(dir / "out/pid_0x0101_page_888.vtt");
+    const std::string vtt = ReadTextFile(dir / "out/" + name + "." + name.substr(4, 3) + ".vtt");
     EXPECT_EQ(vtt.rfind("WEBVTT\n", 0), 0u);
     EXPECT_NE(vtt.find("00:00:00.000 --> 00:00:02.000 line:96%,end align:center\n"), std::string::npos) << vtt;
 
-    std::ifstream indexFile(dir / "out/pid_0x0101_page_888.json");
+    std::ifstream indexFile(dir / "out/" + name + "." + name.substr(4, 3) + ".json");
     const json index = json::parse(indexFile);
     EXPECT_EQ(index["teletext_page"], "888");
     ASSERT_EQ(index["cues"].size(), truth.cues.size());
     EXPECT_EQ(index["cues"][0]["lines"].back()["row"], 23);
     std::string lastLine;  // as HTML writes it
     for (char c : truth.cues.back().lines.front()) lastLine += c == '\'' ? std::string("&#39;") : std::string(1, c);
-    EXPECT_NE(ReadTextFile(dir / "out/index.html").find(lastLine), std::string::npos) << lastLine;
+    EXPECT_NE(ReadTextFile(dir / "out/" + name + ".html").find(lastLine), std::string::npos) << lastLine;
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, TeletextProgram, ::testing::Values("ttx_eng_888", "ttx_fra_888"));
@@ -122,25 +122,25 @@ TEST(TeletextProgramBothKinds, ExtractsTheDvbStreamAndTheTeletextPage) {
     }
     ProgramRun plain = RunKelvane({"extract", file, "-o", dir / "plain", "--quiet"});
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
-    EXPECT_TRUE(fs::exists(dir / "plain/pid_0x0102_0001.png"));
-    EXPECT_FALSE(fs::exists(dir / "plain/pid_0x0103_page_150.srt"));  // teletext only when asked
+    EXPECT_TRUE(fs::exists(dir / "plain/both.eng/0001.png"));
+    EXPECT_FALSE(fs::exists(dir / "plain/both.pol.srt"));  // teletext only when asked
 
     ProgramRun both = RunKelvane({"extract", file, "--teletext", "-o", dir / "both"});
     ASSERT_EQ(both.exitCode, 0) << both.err;
-    EXPECT_TRUE(fs::exists(dir / "both/pid_0x0102_0001.png"));
-    const SrtDocument srt = ReadSrt(ReadTextFile(dir / "both/pid_0x0103_page_150.srt"));
+    EXPECT_TRUE(fs::exists(dir / "both/both.eng/0001.png"));
+    const SrtDocument srt = ReadSrt(ReadTextFile(dir / "both/both.pol.srt"));
     ASSERT_TRUE(srt.ok);
     ASSERT_EQ(srt.cues.size(), 1u);
     EXPECT_EQ(srt.cues[0].startMs, 1000);  // on the recording's timeline, from the DVB page at 1 s
     EXPECT_EQ(srt.cues[0].endMs, 3000);
     EXPECT_EQ(srt.cues[0].lines, std::vector<std::string>{"<font color=\"yellow\">\u015Awiat</font>"});
-    EXPECT_NE(ReadTextFile(dir / "both/pid_0x0103_page_150.vtt").find("<c.yellow>\u015Awiat</c>"), std::string::npos);
+    EXPECT_NE(ReadTextFile(dir / "both/both.pol.vtt").find("<c.yellow>\u015Awiat</c>"), std::string::npos);
 
     // -l picks the teletext page by its language; the DVB stream is in another.
     ProgramRun polish = RunKelvane({"extract", file, "--teletext", "-l", "pol", "-o", dir / "pol", "--quiet"});
     ASSERT_EQ(polish.exitCode, 0) << polish.err;
-    EXPECT_TRUE(fs::exists(dir / "pol/pid_0x0103_page_150.srt"));
-    EXPECT_FALSE(fs::exists(dir / "pol/pid_0x0102_0001.png"));
+    EXPECT_TRUE(fs::exists(dir / "pol/both.pol.srt"));
+    EXPECT_FALSE(fs::exists(dir / "pol/both.eng/0001.png"));
 
     ProgramRun unknown = RunKelvane({"extract", file, "--teletext-page", "9x9", "-o", dir / "bad"});
     EXPECT_EQ(unknown.exitCode, 2);
@@ -174,15 +174,14 @@ TEST(TeletextProgramBothKinds, TheTextFormatsAskedForAreTheTeletextPagesFormats)
         ProgramRun run = RunKelvane({"extract", file, "--teletext", "-l", "pol", "-f", c.formats, "-o", out});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         for (const std::string& extension : c.written)
-            EXPECT_TRUE(fs::exists(out + "/pid_0x0103_page_150" + extension)) << extension;
+            EXPECT_TRUE(fs::exists(out + "/both.pol" + extension)) << extension;
         for (const std::string& extension : c.absent)
-            EXPECT_FALSE(fs::exists(out + "/pid_0x0103_page_150" + extension)) << extension;
-        EXPECT_TRUE(fs::exists(out + "/pid_0x0103_page_150.json"));
+            EXPECT_FALSE(fs::exists(out + "/both.pol" + extension)) << extension;
+        EXPECT_TRUE(fs::exists(out + "/both.pol.json"));
         // The summary names each file written.
         std::string summary = "PID 0x0103 page 150 [pol]: 1 cue\n";
-        for (const std::string& extension : c.written)
-            summary += "  " + out + "/pid_0x0103_page_150" + extension + "\n";
-        summary += "  " + out + "/pid_0x0103_page_150.json, " + out + "/pid_0x0103_page_150.csv (index)\n";
+        for (const std::string& extension : c.written) summary += "  " + out + "/both.pol" + extension + "\n";
+        summary += "  " + out + "/both.pol.json, " + out + "/both.pol.csv (index)\n";
         EXPECT_NE(run.out.find(summary), std::string::npos) << run.out;
     }
 }
@@ -207,7 +206,7 @@ TEST(TeletextProgramBothKinds, TeletextAskedOfARecordingWithoutItWarnsAndGoesOn)
         ProgramRun run = RunKelvane(arguments);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.err, std::string("kelvane: warning: ") + c.warning + "; only the DVB subtitles are extracted\n");
-        EXPECT_TRUE(fs::exists(dir / "out/pid_0x0103_0003.png"));
+        EXPECT_TRUE(fs::exists(dir / "out/h264_mp2_ac3_dvbsub.eng/0003.png"));
     }
 }
 

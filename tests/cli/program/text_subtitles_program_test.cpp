@@ -51,12 +51,13 @@ constexpr int64_t kPageTimeOutMs = 30000;
 
 TEST_F(TextSubtitlesProgram, WritesTheKnownTextInBothFormats) {
     for (const char* name : {"text_eng", "text_fra"}) {
+        const std::string stream = std::string(name) + (std::string(name) == "text_eng" ? ".eng" : ".fra");
         TempDirectory out;
         ProgramRun run = RunKelvane({"extract", KnownText((std::string(name) + ".ts").c_str()), "--format", "srt",
                                      "--format", "vtt", "-o", out.Path().string(), "--quiet"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         SrtDocument truth = ReadSrt(ReadTextFile(KnownText((std::string(name) + ".srt").c_str())));
-        std::string srtText = ReadTextFile(out / "pid_0x0100.srt");
+        std::string srtText = ReadTextFile(out / (stream + ".srt"));
         SrtDocument srt = ReadSrt(srtText);
         ASSERT_TRUE(srt.ok) << srtText;
         EXPECT_TRUE(IsUtf8(srtText));
@@ -77,13 +78,13 @@ TEST_F(TextSubtitlesProgram, WritesTheKnownTextInBothFormats) {
                           (srt.cues[i].endMs - srt.cues[i].startMs) / 1000.0);
             probed.push_back(cue);
         }
-        std::string vtt = ReadTextFile(out / "pid_0x0100.vtt");
+        std::string vtt = ReadTextFile(out / (stream + ".vtt"));
         EXPECT_EQ(vtt.rfind("WEBVTT\n\n", 0), 0u);
         EXPECT_TRUE(IsUtf8(vtt));
-        EXPECT_EQ(ProbedCues(out / "pid_0x0100.srt"), probed) << name;
-        EXPECT_EQ(ProbedCues(out / "pid_0x0100.vtt"), probed) << name;
+        EXPECT_EQ(ProbedCues(out / (stream + ".srt")), probed) << name;
+        EXPECT_EQ(ProbedCues(out / (stream + ".vtt")), probed) << name;
 
-        nlohmann::json index = nlohmann::json::parse(ReadTextFile(out / "pid_0x0100.json"));
+        nlohmann::json index = nlohmann::json::parse(ReadTextFile(out / (stream + ".json")));
         ASSERT_EQ(index["pages"].size(), truth.cues.size());
         for (size_t i = 0; i < truth.cues.size(); ++i)
             EXPECT_EQ(index["pages"][i]["text"], Joined(truth.cues[i].lines)) << name << i;
@@ -97,7 +98,7 @@ TEST_F(TextSubtitlesProgram, OneWorkerWritesWhatManyWrite) {
                                      directory->Path().string(), "--quiet"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
     }
-    EXPECT_EQ(ReadTextFile(one / "pid_0x0100.vtt"), ReadTextFile(many / "pid_0x0100.vtt"));
+    EXPECT_EQ(ReadTextFile(one / "text_eng.eng.vtt"), ReadTextFile(many / "text_eng.eng.vtt"));
 }
 
 TEST_F(TextSubtitlesProgram, MissingLanguageDataIsOneLineNamingThePackage) {
@@ -108,7 +109,7 @@ TEST_F(TextSubtitlesProgram, MissingLanguageDataIsOneLineNamingThePackage) {
     EXPECT_EQ(run.err,
               "kelvane: error: no Tesseract data for the language \"kat\"; install the "
               "Debian package tesseract-ocr-kat\n");
-    EXPECT_FALSE(std::filesystem::exists(out / "pid_0x0100.srt"));
+    EXPECT_FALSE(std::filesystem::exists(out / "text_eng.eng.srt"));
 }
 
 TEST_F(TextSubtitlesProgram, UnknownLiveCueModeIsAUsageError) {

@@ -89,8 +89,8 @@ TEST(UnlistedProgram, PidOptionGivesThePagesOfTheWholeFile) {
         ProgramRun run = RunKelvane({"extract", "-p", "0x103", "-o", out, "--quiet", input});
         ASSERT_EQ(run.exitCode, 0) << run.err;
     }
-    const json whole = json::parse(ReadTextFile(dir / "whole/pid_0x0103.json"));
-    const json cut = json::parse(ReadTextFile(dir / "cut/pid_0x0103.json"));
+    const json whole = json::parse(ReadTextFile(dir / "whole/h264_mp2_ac3_dvbsub.eng.json"));
+    const json cut = json::parse(ReadTextFile(dir / "cut/cut.und.json"));
     ASSERT_EQ(cut["pages"].size(), whole["pages"].size());
     ASSERT_FALSE(whole["pages"].empty());
     const int64_t shift = whole["pages"][0]["start_ms"].get<int64_t>();
@@ -119,10 +119,14 @@ TEST(UnlistedProgram, TeletextPageOptionGivesTheCuesOfTheWholeFile) {
             ProgramRun run = RunKelvane({"extract", "--teletext-page", "888", "-o", out, "--quiet", input});
             ASSERT_EQ(run.exitCode, 0) << run.err;
         }
-        for (const char* written : {"pid_0x0101_page_888.srt", "pid_0x0101_page_888.vtt"}) {
-            EXPECT_EQ(ReadTextFile(dir / "cut/" + written), ReadTextFile(dir / "whole/" + written)) << written;
+        // Without its PMT the page has no language.
+        const std::string language = std::string(name).substr(4, 3);
+        for (const char* extension : {".srt", ".vtt"}) {
+            EXPECT_EQ(ReadTextFile(dir / ("cut/cut.und" + std::string(extension))),
+                      ReadTextFile(dir / ("whole/" + std::string(name) + "." + language + extension)))
+                << extension;
         }
-        EXPECT_FALSE(ReadSrt(ReadTextFile(dir / "cut/pid_0x0101_page_888.srt")).cues.empty());
+        EXPECT_FALSE(ReadSrt(ReadTextFile(dir / "cut/cut.und.srt")).cues.empty());
     }
 }
 
@@ -153,12 +157,12 @@ TEST(UnlistedProgram, TeletextPageCutRightAfterItsRowsGivesItsCue) {
         cutNoPsi.RawBytes(bytes);
     }
     ASSERT_TRUE(cutNoPsi.WriteFile(dir / "cut_nopsi.ts"));
-    for (const char* input : {"cut.ts", "cut_nopsi.ts"}) {
+    for (const auto& [input, srtName] : {std::pair{"cut.ts", "cut.eng.srt"}, {"cut_nopsi.ts", "cut_nopsi.und.srt"}}) {
         SCOPED_TRACE(input);
         const std::string out = dir / (std::string(input) + ".out");
         ProgramRun run = RunKelvane({"extract", "--teletext-page", "888", "-o", out, "--quiet", dir / input});
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        const SrtDocument written = ReadSrt(ReadTextFile(out + "/pid_0x0101_page_888.srt"));
+        const SrtDocument written = ReadSrt(ReadTextFile(out + "/" + srtName));
         ASSERT_TRUE(written.ok);
         ASSERT_EQ(written.cues.size(), 13u);
         EXPECT_EQ(written.cues[12].lines, truth.cues[12].lines);

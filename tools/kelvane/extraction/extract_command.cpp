@@ -24,6 +24,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <optional>
 
 namespace kelvane::cli {
@@ -68,8 +69,30 @@ std::vector<std::string> FixedOutputNames(const WriterContext& context, bool she
         names.push_back(OutputFileName(page, "json"));
         names.push_back(OutputFileName(page, "csv"));
     }
-    if (sheet) names.push_back(ContactSheetFileName());
+    if (sheet) names.push_back(ContactSheetFileName(context));
     return names;
+}
+
+// -o, else the folder of the recording, where players look for subtitles.
+std::string OutputDirectory(const ExtractOptions& options) {
+    if (!options.directory.empty()) return options.directory;
+    const std::string folder = std::filesystem::path(options.file).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
+// Each stream's and teletext page's name, from one list so that streams
+// that share a language are told apart.
+void NameStreams(WriterContext& context, const std::vector<SelectedStream>& streams,
+                 const std::vector<SelectedTeletextPage>& pages, const std::string& pattern) {
+    std::vector<NamedStream> named;
+    for (const SelectedStream& stream : streams)
+        named.push_back({stream.pid, stream.language, stream.hardOfHearing, ""});
+    for (const SelectedTeletextPage& page : pages)
+        named.push_back({page.pid, page.language, page.hardOfHearing, TeletextPageText(page.number)});
+    const std::vector<std::string> names = StreamNames(context.stem, named, pattern);
+    for (size_t i = 0; i < context.streams.size(); ++i) context.streams[i].name = names[i];
+    for (size_t i = 0; i < context.teletextPages.size(); ++i)
+        context.teletextPages[i].name = names[context.streams.size() + i];
 }
 
 // The reading of the pages' text when a text format is written; loads the
@@ -155,7 +178,7 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
     const bool sheet = WritesPng(options) || !teletextPages.empty();
     const std::vector<std::string> teletextFormats = TeletextFormats(options);
 
-    WriterContext context{options.directory, options.force, {}, text, {}};
+    WriterContext context{OutputDirectory(options), RecordingStem(options.file), options.force, {}, text, {}};
     for (const SelectedStream& stream : streams) {
         WriterStream& named = context.streams.emplace_back();
         named.pid = stream.pid;
@@ -163,7 +186,8 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
         named.video = ProgramVideo(catalogue, ProgramOfPid(catalogue, stream.pid));
     }
     for (const SelectedTeletextPage& page : teletextPages) context.teletextPages.push_back(TeletextWriterPage(page));
-    PrepareOutputDirectory(options.directory, FixedOutputNames(context, sheet, TextFormats(options), teletextFormats),
+    NameStreams(context, streams, teletextPages, options.nameTemplate);
+    PrepareOutputDirectory(context.directory, FixedOutputNames(context, sheet, TextFormats(options), teletextFormats),
                            options.force);
 
     std::vector<std::unique_ptr<PageWriter>> writers = MakeWriters(options.formats, context);
@@ -250,11 +274,12 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
             const SummaryEntry entry{context.streams[i], "PID " + HexText(streams[i].pid, 4), streams[i].service,
                                      CountText(static_cast<size_t>(timelines[i].PageCount()), "page"),
                                      timelines[i].PageCount()};
-            PrintSummaryEntry(out, options.directory, entry, options.formats);
+            PrintSummaryEntry(out, context.directory, entry, options.formats);
         }
-        if (teletext) PrintTeletextSummary(out, options.directory, *teletext, teletextFormats);
+        if (teletext) PrintTeletextSummary(out, context, *teletext, teletextFormats);
         if (sheet)
-            std::fprintf(out, "Contact sheet: %s\n", OutputPath(options.directory, ContactSheetFileName()).c_str());
+            std::fprintf(out, "Contact sheet: %s\n",
+                         OutputPath(context.directory, ContactSheetFileName(context)).c_str());
     }
     const bool lost = WarnOfLostPages(timelines, err);
     if (interrupted) return kInterruptedExit;

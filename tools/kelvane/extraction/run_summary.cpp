@@ -28,8 +28,8 @@ void PrintSummaryEntry(FILE* out, const std::string& directory, const SummaryEnt
         if (format == "bdn") {
             // BDN XML with the page images beside it, in a folder of its own.
             if (entry.named.teletext) continue;
-            const std::string folder = OutputPath(directory, OutputStem(entry.named) + "_bdn");
-            std::fprintf(out, "  %s (bdn.xml and %lld images)\n", folder.c_str(),
+            std::fprintf(out, "  %s (and %lld images beside it)\n",
+                         OutputPath(directory, BdnXmlName(entry.named)).c_str(),
                          static_cast<long long>(entry.pageImages));
             continue;
         }

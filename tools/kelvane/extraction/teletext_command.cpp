@@ -42,14 +42,14 @@ std::vector<int64_t> TeletextOrigins(IKelvane& extractor, const Catalogue& catal
     return origins;
 }
 
-void PrintTeletextSummary(FILE* out, const std::string& directory, const TeletextExtraction& extraction,
+void PrintTeletextSummary(FILE* out, const WriterContext& context, const TeletextExtraction& extraction,
                           const std::vector<std::string>& formats) {
     for (size_t i = 0; i < extraction.Pages().size(); ++i) {
         const SelectedTeletextPage& page = extraction.Pages()[i];
-        const SummaryEntry entry{TeletextWriterPage(page),
+        const SummaryEntry entry{context.teletextPages[i],
                                  "PID " + HexText(page.pid, 4) + " page " + TeletextPageText(page.number), page.service,
                                  CountText(static_cast<size_t>(extraction.Cues()[i].Count()), "cue"), 0};
-        PrintSummaryEntry(out, directory, entry, formats);
+        PrintSummaryEntry(out, context.directory, entry, formats);
     }
 }
 

@@ -30,9 +30,9 @@ std::vector<int64_t> TeletextOrigins(IKelvane& extractor, const Catalogue& catal
 // What the writers know of a teletext page.
 WriterStream TeletextWriterPage(const SelectedTeletextPage& page);
 
-// "PID 0x0101 page 888 eng: 15 cues, out/pid_0x0101_page_888.srt, .vtt":
-// the file of the first of `formats`, then the others' extensions.
-void PrintTeletextSummary(FILE* out, const std::string& directory, const TeletextExtraction& extraction,
+// "PID 0x0101 page 888 eng: 15 cues, out/rec.eng.srt, .vtt": the file of
+// the first of `formats`, then the others' extensions.
+void PrintTeletextSummary(FILE* out, const WriterContext& context, const TeletextExtraction& extraction,
                           const std::vector<std::string>& formats);
 
 }  // namespace kelvane::cli

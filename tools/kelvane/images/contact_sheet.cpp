@@ -1,6 +1,7 @@
 #include "images/contact_sheet.h"
 
 #include "output/output_directory.h"
+#include "writers/output_names.h"
 #include "text/count_text.h"
 #include "text/hex_text.h"
 
@@ -66,8 +67,24 @@ std::string PageFrame(const PageRecord& page) {
            "; height: " + Percent(box.height, page.pageHeight) + "\"></div></div>";
 }
 
+// The image's name as a relative URL: its folders kept, every byte but
+// letters, digits, '-', '.', '_', '~' and '/' percent-encoded, so that a
+// recording named "News #3" still links its pages.
+std::string UrlPath(const std::string& name) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string url;
+    for (unsigned char c : name) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~' || c == '/')
+            url += static_cast<char>(c);
+        else
+            url += {'%', kHex[c >> 4], kHex[c & 15]};
+    }
+    return url;
+}
+
 std::string Figure(const PageRecord& page) {
-    std::string file = HtmlEscape(page.file);
+    std::string file = UrlPath(page.file);
     char duration[32];
     std::snprintf(duration, sizeof duration, "%.3f s", static_cast<double>(page.endMs - page.startMs) / 1000.0);
     std::string where = std::to_string(page.box.width) + "&times;" + std::to_string(page.box.height) + " at " +
@@ -125,7 +142,8 @@ std::string ClockTime(int64_t ms) {
 ContactSheet::ContactSheet(const WriterContext& context, const std::string& title)
     : title_(title),
       streams_(context.streams.size()),
-      file_(std::make_unique<OutputFile>(OutputPath(context.directory, ContactSheetFileName()), context.overwrite)) {
+      file_(std::make_unique<OutputFile>(OutputPath(context.directory, ContactSheetFileName(context)),
+                                         context.overwrite)) {
     for (const WriterStream& stream : context.streams) {
         std::string heading = "<h2>PID " + HexText(stream.pid, 4);
         if (!stream.language.empty()) heading += " [" + HtmlEscape(stream.language) + "]";

@@ -18,6 +18,12 @@ std::string OutputPath(const std::string& directory, const std::string& name) {
     return (fs::path(directory) / name).string();
 }
 
+void MakeFolder(const std::string& path) {
+    std::error_code error;
+    fs::create_directories(path, error);
+    if (error) throw CliError("cannot create " + path + ": " + error.message());
+}
+
 void PrepareOutputDirectory(const std::string& directory, const std::vector<std::string>& names, bool overwrite) {
     std::error_code error;
     if (fs::exists(directory, error) && !fs::is_directory(directory, error))

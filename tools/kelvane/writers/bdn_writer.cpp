@@ -1,6 +1,7 @@
-// --format bdn: per stream a folder pid_0x01E3_bdn/ with bdn.xml (BDN XML
+// --format bdn: per stream a folder rec.fra.bdn/ with rec.fra.xml (BDN XML
 // 0.93: the video format, frame rate and each event's in and out time codes
-// and graphic) and one PNG per event, cropped to what the page shows.
+// and graphic) and one PNG per event beside it (0001.png, ...), cropped to
+// what the page shows.
 #include "images/contact_sheet.h"
 #include "output/output_directory.h"
 #include "output/output_file.h"
@@ -8,11 +9,6 @@
 #include "writers/bdn_timecode.h"
 #include "writers/format_writers.h"
 #include "writers/output_names.h"
-
-#include <filesystem>
-#include <system_error>
-
-#include "cli_error.h"
 
 namespace kelvane::cli {
 
@@ -67,15 +63,13 @@ std::string BdnHead(const BdnStream& s, const BdnRate& rate) {
 
 class BdnWriter : public PageWriter {
 public:
-    explicit BdnWriter(const WriterContext& context) : overwrite_(context.overwrite) {
+    explicit BdnWriter(const WriterContext& context) : directory_(context.directory), overwrite_(context.overwrite) {
         for (const WriterStream& stream : context.streams) {
             BdnStream& out = streams_.emplace_back();
             out.stream = stream;
             out.folder = OutputPath(context.directory, OutputFolderName(stream, "bdn"));
             out.events = std::make_unique<SpoolFile>();
-            std::error_code error;
-            std::filesystem::create_directories(out.folder, error);
-            if (error) throw CliError("cannot create " + out.folder + ": " + error.message());
+            MakeFolder(out.folder);
         }
     }
 
@@ -85,7 +79,7 @@ public:
         event.inTicks = record.startTicks;
         event.outTicks = record.endTicks;
         event.box = record.box;
-        event.file = PageImageName(out.stream, record.number);
+        event.file = NumberedImageName(record.number);  // beside the XML
         WritePng(OutputPath(out.folder, event.file), page.bitmap, record.box, overwrite_);
         out.pageHeight = page.bitmap.height;
         out.shown = event;
@@ -105,7 +99,7 @@ public:
 
     void Finish() override {
         for (const BdnStream& stream : streams_) {
-            OutputFile file(OutputPath(stream.folder, "bdn.xml"), overwrite_);
+            OutputFile file(OutputPath(directory_, BdnXmlName(stream.stream)), overwrite_);
             file.Write(BdnHead(stream, RateOf(stream.stream.video)));
             stream.events->CopyTo(file);
             file.Write("  </Events>\n</BDN>\n");
@@ -114,6 +108,7 @@ public:
     }
 
 private:
+    std::string directory_;
     bool overwrite_;
     std::vector<BdnStream> streams_;
 };

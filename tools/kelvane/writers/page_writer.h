@@ -31,12 +31,14 @@ struct WriterStream {
     VideoFormat video;
     bool teletext = false;  // a teletext page, named by teletextPage
     TeletextPageNumber teletextPage;
+    std::string name;  // the start of its file names (writers/output_names.h): "rec.fra"
 };
 
 struct TextOutput;
 
 struct WriterContext {
     std::string directory;
+    std::string stem;  // the recording's, which names its contact sheet and index
     bool overwrite = false;
     std::vector<WriterStream> streams;  // in the order of the pump's stream indices
     // The pages' text, shared by the text formats; set when one is written.

@@ -1,5 +1,6 @@
 // --format png: each page as a PNG of the box that holds what it shows,
-// named pid_0x01E3_0001.png, ... in the output directory.
+// rec.fra/0001.png, ... in a folder of the stream in the output directory,
+// made when the stream's first page comes.
 #include "output/output_directory.h"
 #include "writers/format_writers.h"
 #include "writers/output_names.h"
@@ -10,9 +11,13 @@ namespace {
 
 class PngWriter : public PageWriter {
 public:
-    explicit PngWriter(const WriterContext& context) : context_(context) {}
+    explicit PngWriter(const WriterContext& context) : context_(context), folderMade_(context.streams.size()) {}
 
     void Started(size_t stream, PageRecord& record, const ShownPage& page) override {
+        if (!folderMade_[stream]) {
+            MakeFolder(OutputPath(context_.directory, OutputStem(context_.streams[stream])));
+            folderMade_[stream] = true;
+        }
         record.file = PageImageName(context_.streams[stream], record.number);
         WritePng(OutputPath(context_.directory, record.file), page.bitmap, record.box, context_.overwrite);
     }
@@ -21,6 +26,7 @@ public:
 
 private:
     WriterContext context_;
+    std::vector<bool> folderMade_;
 };
 
 }  // namespace

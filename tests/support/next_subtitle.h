@@ -24,13 +24,20 @@ struct NextSubtitle {
     int32_t progress = 0;  // per mille of the file
 };
 
-// GetNextSubtitle once on kelvane: IKelvane or IKelvane2 of the C++ view, or
-// IKelvane of the C view (called through its method table). The two ignored
-// arguments are null.
+// Whether Kelvane is the C view's IKelvane, called through its method table.
 template <typename Kelvane>
+inline constexpr bool kMethodTableView = requires(Kelvane* k) {
+    k->lpVtbl;
+};
+
+// GetNextSubtitle once on kelvane: IKelvane or IKelvane2 of the C++ view, or
+// IKelvane of the C view. The two ignored arguments are null. methodTable is
+// part of the instance's name: the two views' types are both named IKelvane,
+// and their instances must not share one symbol.
+template <typename Kelvane, bool methodTable = kMethodTableView<Kelvane>>
 NextSubtitle ReadNextSubtitle(Kelvane* kelvane, NextSubtitle marks = {}) {
     NextSubtitle out = marks;
-    if constexpr (requires { kelvane->lpVtbl; }) {
+    if constexpr (methodTable) {
         out.result =
             kelvane->lpVtbl->GetNextSubtitle(kelvane, &out.pid, nullptr, nullptr, &out.timeMs, &out.pageTimeOut,
                                              &out.pageCleared, &out.bitmap, &out.width, &out.height, &out.progress);

@@ -91,6 +91,47 @@ TEST_F(TextSubtitlesProgram, WritesTheKnownTextInBothFormats) {
     }
 }
 
+// The sheet's markup for a line of text.
+std::string HtmlLine(const std::string& line) {
+    std::string out = "<div>";
+    for (char c : line) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += c;
+        }
+    }
+    return out + "</div>";
+}
+
+TEST_F(TextSubtitlesProgram, ContactSheetShowsTheTextUnderEachImage) {
+    for (const char* name : {"text_eng", "text_fra"}) {
+        TempDirectory out;
+        ProgramRun run = RunKelvane({"extract", KnownText((std::string(name) + ".ts").c_str()), "--format", "srt",
+                                     "--format", "png", "-o", out.Path().string(), "--quiet"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string stream = std::string(name) + (std::string(name) == "text_eng" ? ".eng" : ".fra");
+        SrtDocument srt = ReadSrt(ReadTextFile(out / (stream + ".srt")));
+        ASSERT_TRUE(srt.ok) << name;
+        ASSERT_FALSE(srt.cues.empty()) << name;
+        const std::string sheet = ReadTextFile(out / (std::string(name) + ".html"));
+        // Each page's lines after its image and before the next page's.
+        size_t at = 0;
+        for (size_t i = 0; i < srt.cues.size(); ++i) {
+            at = sheet.find("alt=\"page " + std::to_string(i + 1) + "\"", at);
+            ASSERT_NE(at, std::string::npos) << name << " page " << i + 1;
+            const size_t next = sheet.find("<figure>", at);
+            for (const std::string& line : srt.cues[i].lines) {
+                const size_t found = sheet.find(HtmlLine(line), at);
+                EXPECT_LT(found, next) << name << " page " << i + 1 << ": " << line;
+            }
+        }
+    }
+}
+
 TEST_F(TextSubtitlesProgram, OneWorkerWritesWhatManyWrite) {
     TempDirectory one, many;
     for (auto [directory, jobs] : {std::pair{&one, "1"}, std::pair{&many, "6"}}) {

@@ -1,5 +1,6 @@
 #include "images/contact_sheet.h"
 
+#include "ocr/text_output.h"
 #include "output/output_directory.h"
 #include "writers/output_names.h"
 #include "text/count_text.h"
@@ -36,6 +37,8 @@ figcaption { font-size: 0.85em; margin-top: 0.4em; line-height: 1.5; }
 .frame { position: relative; width: 120px; flex: none; background: #111; border: 1px solid #777; }
 .crop { position: absolute; background: #e0b040; }
 .incomplete { color: #ffb060; font-weight: bold; }
+.ocr { margin-top: 0.4em; padding: 0.3em 0.6em; background: #000; color: #fff; text-align: center; }
+.ocr.none { color: #999; font-style: italic; }
 .teletext { font-family: monospace; font-size: 1.1em; background: #000; color: #fff; padding: 0.3em 0.6em;
   text-align: center; white-space: pre; }
 </style>
@@ -83,7 +86,21 @@ std::string UrlPath(const std::string& name) {
     return url;
 }
 
-std::string Figure(const PageRecord& page) {
+// The text read from a page, line by line; a note when none was read.
+std::string ReadText(const std::string& text) {
+    if (text.empty()) return "<div class=\"ocr none\">no text read</div>\n";
+    std::string out = "<div class=\"ocr\">";
+    size_t begin = 0;
+    for (size_t end = text.find('\n');; end = text.find('\n', begin)) {
+        out += "<div>" + HtmlEscape(text.substr(begin, end == std::string::npos ? end : end - begin)) + "</div>";
+        if (end == std::string::npos) break;
+        begin = end + 1;
+    }
+    return out + "</div>\n";
+}
+
+// `text`: what was read from the page, when it was read.
+std::string Figure(const PageRecord& page, const std::string* text) {
     std::string file = UrlPath(page.file);
     char duration[32];
     std::snprintf(duration, sizeof duration, "%.3f s", static_cast<double>(page.endMs - page.startMs) / 1000.0);
@@ -93,9 +110,10 @@ std::string Figure(const PageRecord& page) {
         where += " of " + std::to_string(page.pageWidth) + "&times;" + std::to_string(page.pageHeight);
     return "<figure><div class=\"checker\"><img src=\"" + file + "\" width=\"" + std::to_string(page.box.width) +
            "\" height=\"" + std::to_string(page.box.height) + "\" alt=\"page " + std::to_string(page.number) +
-           "\"></div>\n<figcaption>#" + std::to_string(page.number) + " " + ClockTime(page.startMs) + " &ndash; " +
-           ClockTime(page.endMs) + " (" + duration + ")<div class=\"where\">" + PageFrame(page) + "<span>" + where +
-           "<br><a href=\"" + file + "\">" + file + "</a></span></div></figcaption></figure>\n";
+           "\"></div>\n" + (text != nullptr ? ReadText(*text) : "") + "<figcaption>#" + std::to_string(page.number) +
+           " " + ClockTime(page.startMs) + " &ndash; " + ClockTime(page.endMs) + " (" + duration +
+           ")<div class=\"where\">" + PageFrame(page) + "<span>" + where + "<br><a href=\"" + file + "\">" + file +
+           "</a></span></div></figcaption></figure>\n";
 }
 
 // Light colours on the sheet's dark ground; white text keeps the sheet's own.
@@ -142,6 +160,7 @@ std::string ClockTime(int64_t ms) {
 ContactSheet::ContactSheet(const WriterContext& context, const std::string& title)
     : title_(title),
       streams_(context.streams.size()),
+      text_(context.text != nullptr),
       file_(std::make_unique<OutputFile>(OutputPath(context.directory, ContactSheetFileName(context)),
                                          context.overwrite)) {
     for (const WriterStream& stream : context.streams) {
@@ -155,6 +174,10 @@ ContactSheet::ContactSheet(const WriterContext& context, const std::string& titl
         if (!page.language.empty()) heading += " [" + HtmlEscape(page.language) + "]";
         sections_.push_back({heading, "cue", 0, std::make_unique<SpoolFile>()});
     }
+    if (text_)
+        context.text->pages.OnPageText([this](size_t stream, const PageRecord& record, const std::string& text) {
+            TextRead(stream, record, text);
+        });
 }
 
 void ContactSheet::Spool(Section& section, const std::string& html) {
@@ -162,7 +185,13 @@ void ContactSheet::Spool(Section& section, const std::string& html) {
     section.figures->Write(html);
 }
 
-void ContactSheet::Ended(size_t stream, const PageRecord& record) { Spool(sections_[stream], Figure(record)); }
+void ContactSheet::Ended(size_t stream, const PageRecord& record) {
+    if (!text_) Spool(sections_[stream], Figure(record, nullptr));
+}
+
+void ContactSheet::TextRead(size_t stream, const PageRecord& record, const std::string& text) {
+    Spool(sections_[stream], Figure(record, &text));
+}
 
 void ContactSheet::CueEnded(size_t page, const TeletextCue& cue) {
     Spool(sections_[streams_ + page], TeletextFigure(cue));

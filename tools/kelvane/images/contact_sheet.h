@@ -1,8 +1,10 @@
-// index.html: every extracted image on a checkerboard with its times, and
+// index.html: every extracted image on a checkerboard with its times (and,
+// when the pages' text is read for a text format, that text under it), and
 // the text of teletext subtitles, so a person can look through a file's
 // subtitles in a browser. A writer beside the formats' writers: each page
-// and cue goes to its section's spool file as it ends, and Close() writes
-// the sheet, each section under a heading with its count.
+// and cue goes to its section's spool file as it ends (a page read for its
+// text once its text is read), and Close() writes the sheet, each section
+// under a heading with its count.
 #pragma once
 
 #include "output/output_file.h"
@@ -40,10 +42,12 @@ private:
     };
 
     void Spool(Section& section, const std::string& html);
+    void TextRead(size_t stream, const PageRecord& record, const std::string& text);
 
     std::string title_;
     std::vector<Section> sections_;  // the streams, then the teletext pages
     size_t streams_;
+    bool text_;  // the pages' figures wait for their text
     std::unique_ptr<OutputFile> file_;
 };
 

@@ -42,7 +42,7 @@ PageTexts::PageTexts(const std::vector<std::string>& streamLanguages, unsigned w
       joiners_(streamLanguages.size(), LiveCueJoiner(mode)) {}
 
 void PageTexts::OnPageText(std::function<void(size_t, const PageRecord&, const std::string&)> sink) {
-    onPageText_ = std::move(sink);
+    onPageText_.push_back(std::move(sink));
 }
 
 void PageTexts::OnCue(std::function<void(size_t, const TextCue&)> sink) { onCue_.push_back(std::move(sink)); }
@@ -89,7 +89,10 @@ void PageTexts::HandOn(size_t stream, bool all) {
     while (!pages.empty() && pages.front().read && (all || pages.front().ended)) {
         const Page& page = pages.front();
         const TextCue cue = PageCue(page.record, page.text);
-        if (onPageText_) onPageText_(stream, page.record, CueText(cue));
+        if (!onPageText_.empty()) {
+            const std::string text = CueText(cue);
+            for (const auto& sink : onPageText_) sink(stream, page.record, text);
+        }
         if (!cue.lines.empty())
             joiners_[stream].Add(cue, [&](const TextCue& joined) {
                 for (const auto& sink : onCue_) sink(stream, joined);

@@ -26,7 +26,8 @@ public:
     PageTexts(const std::vector<std::string>& streamLanguages, unsigned workers, LiveCues mode);
 
     // Called with each page and its text (lines joined by '\n'; empty for a
-    // page of no text), in each stream's page order.
+    // page of no text), in each stream's page order; every sink gets every
+    // page.
     void OnPageText(std::function<void(size_t stream, const PageRecord& record, const std::string& text)> sink);
     // Called with each cue of a stream, in order; every sink gets every cue.
     void OnCue(std::function<void(size_t stream, const TextCue& cue)> sink);
@@ -62,7 +63,7 @@ private:
     std::vector<std::deque<Page>> pages_;  // per stream, in start order, until handed on
     std::vector<int> lastStarted_;         // per stream, the number of its last page submitted
     std::vector<LiveCueJoiner> joiners_;   // per stream
-    std::function<void(size_t, const PageRecord&, const std::string&)> onPageText_;
+    std::vector<std::function<void(size_t, const PageRecord&, const std::string&)>> onPageText_;
     std::vector<std::function<void(size_t, const TextCue&)>> onCue_;
     bool finished_ = false;
 };

@@ -178,7 +178,13 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
     const bool sheet = WritesPng(options) || !teletextPages.empty();
     const std::vector<std::string> teletextFormats = TeletextFormats(options);
 
-    WriterContext context{OutputDirectory(options), RecordingStem(options.file), options.force, {}, text, {}};
+    WriterContext context{OutputDirectory(options),
+                          RecordingStem(options.file),
+                          options.force,
+                          {},
+                          text,
+                          {},
+                          OcrWorkerCount(options.ocr.workers, UsableCpus(), nullptr)};
     for (const SelectedStream& stream : streams) {
         WriterStream& named = context.streams.emplace_back();
         named.pid = stream.pid;

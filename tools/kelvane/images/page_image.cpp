@@ -80,8 +80,7 @@ bool EncodePng(FILE* file, const PageBitmap& page, const PixelBox& box) {
 }  // namespace
 
 void WritePng(const std::string& path, const PageBitmap& page, const PixelBox& box, bool overwrite) {
-    if (box.Empty() || box.x < 0 || box.y < 0 || box.x + box.width > page.width || box.y + box.height > page.height)
-        throw CliError("no image to write to " + path);
+    if (!BoxInPage(page, box)) throw CliError("no image to write to " + path);
     OutputFile file(path, overwrite);
     if (!EncodePng(file.Get(), page, box)) throw CliError("cannot write " + path);
     file.Close();

@@ -22,6 +22,12 @@ struct PixelBox {
     bool Empty() const { return width <= 0 || height <= 0; }
 };
 
+// `box` is not empty and lies within `page`.
+inline bool BoxInPage(const PageBitmap& page, const PixelBox& box) {
+    return !box.Empty() && box.x >= 0 && box.y >= 0 && box.width <= page.width - box.x &&
+           box.height <= page.height - box.y;
+}
+
 // The smallest box holding every pixel whose alpha is not 0.
 PixelBox OpaqueBox(const PageBitmap& page);
 

@@ -44,6 +44,9 @@ struct WriterContext {
     // The pages' text, shared by the text formats; set when one is written.
     std::shared_ptr<TextOutput> text = nullptr;
     std::vector<WriterStream> teletextPages;  // in the order of the teletext page indices
+    // The CPUs the run may use (-j, else those of the process); above 1,
+    // writers may work beside the decoding.
+    unsigned cpus = 1;
 };
 
 // A page that starts to be shown: its whole bitmap, valid during the call,

@@ -1,9 +1,12 @@
 // --format png: each page as a PNG of the box that holds what it shows,
 // rec.fra/0001.png, ... in a folder of the stream in the output directory,
 // made when the stream's first page comes.
+// When the run may use more than one CPU, the images are encoded by a
+// thread of their own (PngQueue), in order, while decoding goes on.
 #include "output/output_directory.h"
 #include "writers/format_writers.h"
 #include "writers/output_names.h"
+#include "writers/png_queue.h"
 
 namespace kelvane::cli {
 
@@ -11,7 +14,10 @@ namespace {
 
 class PngWriter : public PageWriter {
 public:
-    explicit PngWriter(const WriterContext& context) : context_(context), folderMade_(context.streams.size()) {}
+    explicit PngWriter(const WriterContext& context)
+        : context_(context),
+          folderMade_(context.streams.size()),
+          queue_(context.cpus > 1 ? std::make_unique<PngQueue>() : nullptr) {}
 
     void Started(size_t stream, PageRecord& record, const ShownPage& page) override {
         if (!folderMade_[stream]) {
@@ -19,14 +25,21 @@ public:
             folderMade_[stream] = true;
         }
         record.file = PageImageName(context_.streams[stream], record.number);
-        WritePng(OutputPath(context_.directory, record.file), page.bitmap, record.box, context_.overwrite);
+        const std::string path = OutputPath(context_.directory, record.file);
+        if (queue_)
+            queue_->Write(path, page.bitmap, record.box, context_.overwrite);
+        else
+            WritePng(path, page.bitmap, record.box, context_.overwrite);
     }
     void Ended(size_t, const PageRecord&) override {}
-    void Finish() override {}
+    void Finish() override {
+        if (queue_) queue_->Finish();
+    }
 
 private:
     WriterContext context_;
     std::vector<bool> folderMade_;
+    std::unique_ptr<PngQueue> queue_;  // null: written on the decoding thread
 };
 
 }  // namespace

@@ -267,5 +267,5 @@ int main(int argc, char** argv) {
 
     CatchInterruptions();
     RaiseOpenFileLimit();
-    return infoRun ? RunInfos(recordings, info) : RunExtracts(recordings, extract);
+    return ExitOfRun(infoRun ? RunInfos(recordings, info) : RunExtracts(recordings, extract));
 }

@@ -9,12 +9,14 @@
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -92,6 +94,20 @@ TEST(OutputFilesProgramTest, AFailedWriteLeavesNoPartOfAFile) {
     }
 }
 
+// A bound against a hang, not a time measured: a test that waits for the
+// program longer than this fails instead of blocking the suite.
+constexpr int kHangLimitMs = 120000;
+
+// Whether `fd` has something to read (or its end) before kHangLimitMs.
+bool ReadableInTime(int fd) {
+    pollfd ready{fd, POLLIN, 0};
+    int result = 0;
+    do {
+        result = poll(&ready, 1, kHangLimitMs);
+    } while (result < 0 && errno == EINTR);
+    return result > 0;
+}
+
 // The program started on `arguments`, its stderr read through a pipe, its
 // stdout into the file `outPath` (or nowhere).
 class RunningProgram {
@@ -121,10 +137,16 @@ public:
 
     void Signal(int signal) { kill(child_, signal); }
 
-    // Reads stderr until `text` came (true) or it ended.
+    // Reads stderr until `text` came (true) or it ended; a program silent
+    // for kHangLimitMs is killed, and the test fails.
     bool WaitForMessage(const std::string& text) {
         char buffer[4096];
         while (errText_.find(text) == std::string::npos) {
+            if (!ReadableInTime(err_)) {
+                ADD_FAILURE() << "the program wrote nothing for " << kHangLimitMs << " ms; killed";
+                kill(child_, SIGKILL);
+                return false;
+            }
             const ssize_t size = read(err_, buffer, sizeof buffer);
             if (size <= 0) return false;
             errText_.append(buffer, static_cast<size_t>(size));
@@ -154,6 +176,7 @@ private:
 void WaitForFirstPage(int watch) {
     alignas(inotify_event) char events[4096];
     for (bool seen = false; !seen;) {
+        ASSERT_TRUE(ReadableInTime(watch)) << "no page image named within " << kHangLimitMs << " ms";
         const ssize_t size = read(watch, events, sizeof events);
         ASSERT_GT(size, 0);
         for (ssize_t at = 0; at < size;) {

@@ -3,7 +3,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -15,7 +14,6 @@ namespace {
 struct Registry {
     std::mutex lock;
     std::set<std::string> paths;
-    bool removed = false;  // RemoveTemporaryFiles() ran
 };
 
 // Never destroyed: the thread that removes the files may run while the
@@ -30,10 +28,6 @@ Registry& TheRegistry() {
 int CreateTemporaryFile(std::string& path) {
     Registry& registry = TheRegistry();
     const std::lock_guard<std::mutex> hold(registry.lock);
-    if (registry.removed) {
-        errno = EINTR;
-        return -1;
-    }
     std::vector<char> name(path.begin(), path.end());
     name.push_back('\0');
     const int fd = mkstemp(name.data());
@@ -46,18 +40,12 @@ int CreateTemporaryFile(std::string& path) {
 void RemoveTemporaryFile(const std::string& path) {
     Registry& registry = TheRegistry();
     const std::lock_guard<std::mutex> hold(registry.lock);
-    // After RemoveTemporaryFiles() the name may belong to no file, or to
-    // another process's.
     if (registry.paths.erase(path) > 0) unlink(path.c_str());
 }
 
 bool RenameTemporaryFile(const std::string& path, const std::function<bool()>& rename) {
     Registry& registry = TheRegistry();
     const std::lock_guard<std::mutex> hold(registry.lock);
-    if (registry.removed) {
-        errno = EINTR;
-        return false;
-    }
     if (!rename()) return false;
     registry.paths.erase(path);
     return true;
@@ -65,10 +53,11 @@ bool RenameTemporaryFile(const std::string& path, const std::function<bool()>& r
 
 void RemoveTemporaryFiles() {
     Registry& registry = TheRegistry();
-    const std::lock_guard<std::mutex> hold(registry.lock);
+    // Held until the process ends: the other threads wait in the calls
+    // above instead of failing on files that are gone.
+    registry.lock.lock();
     for (const std::string& path : registry.paths) unlink(path.c_str());
     registry.paths.clear();
-    registry.removed = true;
 }
 
 }  // namespace kelvane::cli

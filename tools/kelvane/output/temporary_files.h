@@ -11,17 +11,17 @@
 namespace kelvane::cli {
 
 // mkstemp() on `path` (a pattern ending in XXXXXX, which gets the name
-// made): the descriptor, or -1 with errno (EINTR once
-// RemoveTemporaryFiles() ran).
+// made): the descriptor, or -1 with errno.
 int CreateTemporaryFile(std::string& path);
 // Removes the file.
 void RemoveTemporaryFile(const std::string& path);
 // Runs `rename`, which gives the temporary file `path` its name and returns
-// true when it did (errno when not). After RemoveTemporaryFiles() `rename`
-// is not run, and the result is false with errno EINTR.
+// true when it did (errno when not).
 bool RenameTemporaryFile(const std::string& path, const std::function<bool()>& rename);
-// Removes every temporary file made and not renamed. From then on the
-// process is ending: no file is created or renamed any more.
+// Removes every temporary file made and not renamed. The caller then ends
+// the process: from here on a thread that creates, renames or removes a
+// temporary file waits for that end, so that no write fails on the removal
+// and none is reported as failed.
 void RemoveTemporaryFiles();
 
 }  // namespace kelvane::cli

@@ -14,6 +14,7 @@ namespace kelvane::cli {
 namespace {
 
 std::atomic<bool> requested{false};
+std::atomic<bool> stopping{false};  // StopNow() began
 
 constexpr char kStopNow[] = "kelvane: interrupted again: stopped at once; the files not complete were removed\n";
 
@@ -34,6 +35,8 @@ bool AnotherPending() {
 
 // Nothing buffered is flushed: the other threads may be amid a write.
 [[noreturn]] void StopNow() {
+    requested.store(true);
+    stopping.store(true);
     RemoveTemporaryFiles();
     // On a terminal the line of a progress bar may be open.
     if (isatty(STDERR_FILENO) == 1) (void)!write(STDERR_FILENO, "\n", 1);
@@ -62,5 +65,12 @@ void CatchInterruptions() {
 }
 
 bool InterruptionRequested() { return requested.load(); }
+
+int ExitOfRun(int code) {
+    // The signals are blocked here: pause() returns on none of them, and
+    // the signal thread's _exit() ends the wait.
+    while (stopping.load()) pause();
+    return code;
+}
 
 }  // namespace kelvane::cli

@@ -15,5 +15,9 @@ namespace kelvane::cli {
 void CatchInterruptions();
 // A first signal came.
 bool InterruptionRequested();
+// `code`, the exit code of the run, as main() returns it; when a second
+// signal is ending the process, waits for it to end with kInterruptedExit
+// instead, so that a failure the ending caused is not the process's code.
+int ExitOfRun(int code);
 
 }  // namespace kelvane::cli

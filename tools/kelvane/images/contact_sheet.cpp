@@ -180,6 +180,10 @@ ContactSheet::ContactSheet(const WriterContext& context, const std::string& titl
         });
 }
 
+// Out of line, so that every program that makes a sheet shares one
+// definition of what its sections and file take to destroy.
+ContactSheet::~ContactSheet() = default;
+
 void ContactSheet::Spool(Section& section, const std::string& html) {
     ++section.count;
     section.figures->Write(html);

@@ -22,6 +22,7 @@ public:
     // `title`: the recording. Throws CliError as OutputFile does, or when
     // a spool file cannot be made.
     ContactSheet(const WriterContext& context, const std::string& title);
+    ~ContactSheet() override;
 
     void Started(size_t, PageRecord&, const ShownPage&) override {}
     void Ended(size_t stream, const PageRecord& record) override;

@@ -226,7 +226,12 @@ struct IKelvane3 {
  *    stream with an AC-3 descriptor (0x6A), 0x87 (E-AC-3) for one with an
  *    enhanced_AC-3 descriptor (0x7A) and without an AC-3 one; otherwise the
  *    PMT's stream_type. E_INVALIDARG for indices outside the catalogue,
- *    E_POINTER. */
+ *    E_POINTER.
+ * 31 GetUnlistedProgramCount: programs whose PMT (table_id 0x02, good
+ *    CRC_32) the scan met on a PID that neither the PAT nor any PMT names;
+ *    at most 16 such PIDs are followed. E_POINTER.
+ * 32 GetUnlistedProgram: one of them (index 0 to count - 1), in the order
+ *    the scan met them. E_INVALIDARG outside, E_POINTER. */
 typedef struct IKelvane4 IKelvane4;
 
 typedef struct IKelvane4Vtbl {
@@ -234,6 +239,9 @@ typedef struct IKelvane4Vtbl {
     /* 29 */ HRESULT(KELVANE_STDCALL* GetRecordingSpan)(IKelvane4* This, KelvaneRecordingSpan* span);
     /* 30 */ HRESULT(KELVANE_STDCALL* GetDescribedStreamType)(IKelvane4* This, int32_t program, int32_t stream,
                                                               int32_t* streamType);
+    /* 31 */ HRESULT(KELVANE_STDCALL* GetUnlistedProgramCount)(IKelvane4* This, int32_t* count);
+    /* 32 */ HRESULT(KELVANE_STDCALL* GetUnlistedProgram)(IKelvane4* This, int32_t index,
+                                                          KelvaneUnlistedProgram* program);
 } IKelvane4Vtbl;
 
 #if !defined(__cplusplus) || defined(KELVANE_C_VIEW)
@@ -325,6 +333,8 @@ struct IKelvane3 : public IKelvane2 {
 struct IKelvane4 : public IKelvane3 {
     virtual HRESULT KELVANE_STDCALL GetRecordingSpan(KelvaneRecordingSpan* span) = 0;
     virtual HRESULT KELVANE_STDCALL GetDescribedStreamType(int32_t program, int32_t stream, int32_t* streamType) = 0;
+    virtual HRESULT KELVANE_STDCALL GetUnlistedProgramCount(int32_t* count) = 0;
+    virtual HRESULT KELVANE_STDCALL GetUnlistedProgram(int32_t index, KelvaneUnlistedProgram* program) = 0;
 };
 #endif
 

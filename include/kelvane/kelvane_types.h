@@ -313,6 +313,32 @@ typedef struct KelvaneRecordingSpan {
     uint32_t reserved;    /* 0 */
 } KelvaneRecordingSpan;
 
+/* Streams that KelvaneUnlistedProgram keeps of its PMT. */
+#define KELVANE_UNLISTED_PROGRAM_STREAMS 16
+
+/* One elementary stream of a PMT the PAT does not list. */
+typedef struct KelvaneUnlistedProgramStream {
+    uint16_t pid;               /* elementary_PID */
+    uint16_t streamType;        /* stream_type as the PMT declares it */
+    uint8_t language[4];        /* ISO_639_language_code of an ISO 639 descriptor, NUL-terminated; empty without */
+    uint16_t subtitlingCount;   /* entries of its subtitling_descriptor (0x59) */
+    uint16_t teletextCount;     /* entries of its teletext_descriptor (0x56) */
+    SubtitlingEntry subtitling; /* the first subtitling entry; zero without */
+    TeletextEntry teletext;     /* the first teletext entry; zero without */
+} KelvaneUnlistedProgramStream;
+
+/* A program whose TS_program_map_section (table_id 0x02, good CRC_32) the
+ * scan met on a PID that neither the PAT nor any PMT names. */
+typedef struct KelvaneUnlistedProgram {
+    uint16_t programNumber; /* program_number of the PMT */
+    uint16_t pmtPid;        /* the PID that carried it */
+    uint16_t pcrPid;        /* PCR_PID */
+    uint16_t streamCount;   /* streams in streams[], at most KELVANE_UNLISTED_PROGRAM_STREAMS */
+    uint32_t streamsInPmt;  /* streams its PMT lists, those not kept included */
+    uint32_t reserved;      /* 0 */
+    KelvaneUnlistedProgramStream streams[KELVANE_UNLISTED_PROGRAM_STREAMS];
+} KelvaneUnlistedProgram;
+
 #ifdef __cplusplus
 } /* extern "C" */
 #endif

@@ -13,13 +13,17 @@ constexpr uint16_t kSdtPid = 0x0011;
 
 CatalogueScan::CatalogueScan(ProgramCatalog& catalog) : catalog_(catalog), psi_(catalog.records_) {}
 
-void CatalogueScan::BeginChunk() { psi_.BeginChunk(); }
+void CatalogueScan::BeginChunk() {
+    psi_.BeginChunk();
+    unlistedPmts_.BeginChunk();
+}
 
 // The SDT is read whenever it comes; the PMTs and the elementary streams
 // once the PAT is complete.
 void CatalogueScan::TakePacket(const uint8_t* packet) {
     const uint16_t pid = PacketPid(packet);
     unlisted_.TakePacket(packet, pid, catalog_);
+    unlistedPmts_.TakePacket(packet, pid, catalog_.records_);
     if (pid == kSdtPid && !psi_.SdtComplete()) psi_.FeedSdt(packet);
     if (!psi_.PatComplete()) {
         if (pid == kPatPid) psi_.FeedPat(packet);

@@ -2,7 +2,8 @@
 // that the scan policy reads are routed by PID: to the PSI collector (PAT on
 // PID 0, SDT on PID 0x11, the PMT PIDs the PAT names; ISO/IEC 13818-1
 // 2.4.4, EN 300 468 5.2.3), to the format analysis of the streams selected
-// for it, and to the probe of subtitle PIDs that no PMT lists. It fills one
+// for it, to the probe of subtitle PIDs that no PMT lists and to that of
+// PMTs on PIDs the PAT does not name. It fills one
 // ProgramCatalog and tells when that catalogue is complete.
 #pragma once
 
@@ -10,6 +11,7 @@
 
 #include "catalog/program_catalog.h"
 #include "catalog/psi_collector.h"
+#include "catalog/unlisted_pmt_probe.h"
 #include "catalog/unlisted_probe.h"
 #include "esinfo/stream_analysis.h"
 
@@ -38,12 +40,18 @@ public:
     PsiCollector& Psi() { return psi_; }
     const PsiCollector& Psi() const { return psi_; }
     const UnlistedProbe& Unlisted() const { return unlisted_; }
+    // The programs whose PMT came on a PID that neither the PAT nor a PMT names.
+    int32_t UnlistedProgramCount() const { return unlistedPmts_.Count(catalog_.records_); }
+    const KelvaneUnlistedProgram* UnlistedProgram(int32_t index) const {
+        return unlistedPmts_.At(index, catalog_.records_);
+    }
 
 private:
     ProgramCatalog& catalog_;
     PsiCollector psi_;
     StreamAnalysis analysis_;
     UnlistedProbe unlisted_;
+    UnlistedPmtProbe unlistedPmts_;
     // Every stream selected for analysis had complete details at a packet
     // taken after the PMTs were complete.
     bool analysisFinished_ = false;

@@ -13,4 +13,12 @@ HRESULT KELVANE_STDCALL GetDescribedStreamTypeSlot(IKelvane4* self, int32_t prog
     return Locked(self, [&](CKelvaneObj& o) { return o.GetDescribedStreamType(program, stream, streamType); });
 }
 
+HRESULT KELVANE_STDCALL GetUnlistedProgramCountSlot(IKelvane4* self, int32_t* count) {
+    return Locked(self, [&](CKelvaneObj& o) { return o.GetUnlistedProgramCount(count); });
+}
+
+HRESULT KELVANE_STDCALL GetUnlistedProgramSlot(IKelvane4* self, int32_t index, KelvaneUnlistedProgram* program) {
+    return Locked(self, [&](CKelvaneObj& o) { return o.GetUnlistedProgram(index, program); });
+}
+
 }  // namespace kelvane

@@ -95,6 +95,8 @@ const IKelvane4Vtbl kelvaneMethods = {
      GetUnlistedStreamSlot},
     GetRecordingSpanSlot,
     GetDescribedStreamTypeSlot,
+    GetUnlistedProgramCountSlot,
+    GetUnlistedProgramSlot,
 };
 
 }  // namespace kelvane

@@ -102,6 +102,8 @@ struct CKelvaneObj : ComHeader {
     // Slots 29 and 30 of IKelvane4 (recording_queries.cpp).
     HRESULT GetRecordingSpan(KelvaneRecordingSpan* span) const;
     HRESULT GetDescribedStreamType(int32_t program, int32_t stream, int32_t* streamType) const;
+    HRESULT GetUnlistedProgramCount(int32_t* count) const;
+    HRESULT GetUnlistedProgram(int32_t index, KelvaneUnlistedProgram* program) const;
 
 private:
     bool HasStream(int32_t program, int32_t stream) const;

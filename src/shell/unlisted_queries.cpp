@@ -1,4 +1,5 @@
-// IKelvane3's PIDs that carry subtitles without a PMT that lists them.
+// IKelvane3's PIDs that carry subtitles without a PMT that lists them, and
+// IKelvane4's programs whose PMT the PAT does not list.
 // The C view of kelvane.h first (shell/c_view.h).
 #include "shell/kelvane_obj.h"
 
@@ -23,6 +24,20 @@ HRESULT CKelvaneObj::GetUnlistedStream(int32_t index, KelvaneUnlistedStream* str
     answer.reserved = 0;
     answer.pesPackets = found->pesPackets;
     *stream = answer;
+    return S_OK;
+}
+
+HRESULT CKelvaneObj::GetUnlistedProgramCount(int32_t* count) const {
+    if (count == nullptr) return E_POINTER;
+    *count = catalogueScan->UnlistedProgramCount();
+    return S_OK;
+}
+
+HRESULT CKelvaneObj::GetUnlistedProgram(int32_t index, KelvaneUnlistedProgram* program) const {
+    if (program == nullptr) return E_POINTER;
+    const KelvaneUnlistedProgram* found = catalogueScan->UnlistedProgram(index);
+    if (found == nullptr) return E_INVALIDARG;
+    *program = *found;
     return S_OK;
 }
 

@@ -197,6 +197,15 @@ json InfoJson(const Catalogue& catalogue) {
             {"pes_packets", stream.pesPackets},
         });
     }
+    // Present only when the scan met such a program.
+    for (const UnlistedProgramRecord& program : catalogue.notInPat) {
+        json entry = {
+            {"program_number", program.programNumber}, {"pmt_pid", program.pmtPid}, {"pcr_pid", program.pcrPid},
+            {"streams_in_pmt", program.streamsInPmt},  {"streams", json::array()},
+        };
+        for (const StreamRecord& stream : program.streams) entry["streams"].push_back(StreamJson(stream));
+        out["programs_not_in_pat"].push_back(entry);
+    }
     for (const PsiPidRecord& psi : catalogue.psiPids)
         out["psi_pids"].push_back({{"pid", psi.pid}, {"sections_bad_crc", psi.sectionsBadCrc}});
     return out;

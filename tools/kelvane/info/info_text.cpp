@@ -95,6 +95,16 @@ std::string InfoText(const Catalogue& catalogue) {
         if (!HasProgram(catalogue, service.serviceId)) out += "Without a program: " + ServiceText(service) + "\n";
     if (!catalogue.unlisted.empty()) out += "Streams no PMT lists:\n";
     for (const KelvaneUnlistedStream& stream : catalogue.unlisted) AppendUnlisted(out, stream);
+    if (!catalogue.notInPat.empty()) out += "Programs the PAT does not list:\n";
+    for (const UnlistedProgramRecord& program : catalogue.notInPat) {
+        out += "Program " + std::to_string(program.programNumber) + ", PMT PID " + HexText(program.pmtPid, 4) +
+               ", PCR PID " + HexText(program.pcrPid, 4);
+        if (program.streamsInPmt > program.streams.size())
+            out += ", first " + std::to_string(program.streams.size()) + " of " + std::to_string(program.streamsInPmt) +
+                   " streams";
+        out += "\n";
+        for (const StreamRecord& stream : program.streams) AppendStream(out, stream);
+    }
     return out;
 }
 

@@ -30,6 +30,16 @@ struct ProgramRecord {
     std::vector<StreamRecord> streams;
 };
 
+// A program whose PMT came on a PID that the PAT does not name (IKelvane4):
+// its streams as that PMT lists them, the first descriptor entry of each.
+struct UnlistedProgramRecord {
+    uint16_t programNumber = 0;
+    uint16_t pmtPid = 0;
+    uint16_t pcrPid = 0;
+    uint32_t streamsInPmt = 0;  // those not kept by the library included
+    std::vector<StreamRecord> streams;
+};
+
 struct ServiceRecord {
     uint16_t serviceId = 0;
     std::array<uint8_t, 100> providerName{};
@@ -50,6 +60,8 @@ struct Catalogue {
     // PIDs whose PES carry DVB subtitles or teletext but that no PMT lists
     // (IKelvane3); empty with a library without IKelvane3.
     std::vector<KelvaneUnlistedStream> unlisted;
+    // Empty with a library without IKelvane4.
+    std::vector<UnlistedProgramRecord> notInPat;
     // In PID order; empty with a library without IKelvane3.
     std::vector<PsiPidRecord> psiPids;
     // The recording's clock as the scan saw it; absent without IKelvane4.

@@ -2,6 +2,8 @@
 
 #include "input/stream_kind.h"
 
+#include <algorithm>
+
 namespace kelvane::cli {
 
 namespace {
@@ -16,6 +18,35 @@ namespace {
 IKelvane4* Extractor4(IKelvane& extractor) {
     void* out = nullptr;
     return extractor.QueryInterface(IID_IKelvane4, &out) == S_OK ? static_cast<IKelvane4*>(out) : nullptr;
+}
+
+StreamRecord UnlistedStreamRecord(const KelvaneUnlistedProgramStream& stream) {
+    StreamRecord record;
+    record.pid = stream.pid;
+    record.streamType = stream.streamType;
+    record.describedType = stream.streamType;
+    std::copy(stream.language, stream.language + 4, record.details.language);
+    if (stream.subtitlingCount > 0) record.subtitling.push_back(stream.subtitling);
+    if (stream.teletextCount > 0) record.teletext.push_back(stream.teletext);
+    return record;
+}
+
+HRESULT ReadNotInPat(IKelvane4& extractor4, Catalogue& catalogue) {
+    int32_t count = 0;
+    KELVANE_RETURN_IF_FAILED(extractor4.GetUnlistedProgramCount(&count));
+    for (int32_t index = 0; index < count; ++index) {
+        KelvaneUnlistedProgram program{};
+        KELVANE_RETURN_IF_FAILED(extractor4.GetUnlistedProgram(index, &program));
+        UnlistedProgramRecord record;
+        record.programNumber = program.programNumber;
+        record.pmtPid = program.pmtPid;
+        record.pcrPid = program.pcrPid;
+        record.streamsInPmt = program.streamsInPmt;
+        for (uint16_t s = 0; s < program.streamCount && s < KELVANE_UNLISTED_PROGRAM_STREAMS; ++s)
+            record.streams.push_back(UnlistedStreamRecord(program.streams[s]));
+        catalogue.notInPat.push_back(std::move(record));
+    }
+    return S_OK;
 }
 
 HRESULT ReadStream(IKelvane& extractor, int32_t program, int32_t index, StreamRecord& stream) {
@@ -104,8 +135,10 @@ HRESULT ReadCatalogue(IKelvane& extractor, Catalogue& catalogue) {
     if (IKelvane4* extractor4 = Extractor4(extractor)) {
         KelvaneRecordingSpan span{};
         const HRESULT hr = extractor4->GetRecordingSpan(&span);
+        const HRESULT listed = ReadNotInPat(*extractor4, catalogue);
         extractor4->Release();
         if (hr == S_OK) catalogue.span = span;
+        KELVANE_RETURN_IF_FAILED(listed);
     }
     return S_OK;
 }

@@ -12,6 +12,7 @@ void CHostRecordLayout(CRecordLayout* layout) {
     layout->receptionSlot = offsetof(IKelvane3Vtbl, GetReception) / sizeof(void*);
     layout->slots4 = sizeof(IKelvane4Vtbl) / sizeof(void*);
     layout->recordingSpanSlot = offsetof(IKelvane4Vtbl, GetRecordingSpan) / sizeof(void*);
+    layout->unlistedProgramSlot = offsetof(IKelvane4Vtbl, GetUnlistedProgram) / sizeof(void*);
 }
 
 int32_t CHostTeletextRow(void* kelvane2, int32_t row, void* record, uint8_t* text, int32_t capacity) {

@@ -17,23 +17,26 @@ typedef struct CRecordLayout {
     size_t videoInfo[12];
     size_t audioInfo[6];
     size_t guid;
-    size_t slots;               // entries of the IKelvane method table
-    size_t pageInfo[15];        // size, then pts..reserved
-    size_t regionRect[6];       // size, then left..regionId
-    size_t programTimeline[5];  // size, then originPts..programStartFound
-    size_t slots2;              // entries of the IKelvane2 method table
-    size_t pageInfoSlot;        // index of GetPageInfo in it
-    size_t teletextPage[5];     // size, then pid..rowCount
-    size_t teletextRow[4];      // size, then rowNumber..textLength
-    size_t teletextRowSlot;     // index of GetTeletextRow in IKelvane2's table
-    size_t reception[9];        // size, then packets..sectionsBadCrc
-    size_t pixelBox[5];         // size, then left..height
-    size_t unlistedStream[7];   // size, then pid..pesPackets
-    size_t slots3;              // entries of the IKelvane3 method table
-    size_t receptionSlot;       // index of GetReception in it
-    size_t recordingSpan[9];    // size, then firstPcr..reserved
-    size_t slots4;              // entries of the IKelvane4 method table
-    size_t recordingSpanSlot;   // index of GetRecordingSpan in it
+    size_t slots;                // entries of the IKelvane method table
+    size_t pageInfo[15];         // size, then pts..reserved
+    size_t regionRect[6];        // size, then left..regionId
+    size_t programTimeline[5];   // size, then originPts..programStartFound
+    size_t slots2;               // entries of the IKelvane2 method table
+    size_t pageInfoSlot;         // index of GetPageInfo in it
+    size_t teletextPage[5];      // size, then pid..rowCount
+    size_t teletextRow[4];       // size, then rowNumber..textLength
+    size_t teletextRowSlot;      // index of GetTeletextRow in IKelvane2's table
+    size_t reception[9];         // size, then packets..sectionsBadCrc
+    size_t pixelBox[5];          // size, then left..height
+    size_t unlistedStream[7];    // size, then pid..pesPackets
+    size_t slots3;               // entries of the IKelvane3 method table
+    size_t receptionSlot;        // index of GetReception in it
+    size_t recordingSpan[9];     // size, then firstPcr..reserved
+    size_t slots4;               // entries of the IKelvane4 method table
+    size_t recordingSpanSlot;    // index of GetRecordingSpan in it
+    size_t unlistedProgram[8];   // size, then programNumber..streams
+    size_t programStream[8];     // KelvaneUnlistedProgramStream: size, then pid..teletext
+    size_t unlistedProgramSlot;  // index of GetUnlistedProgram in IKelvane4's table
 } CRecordLayout;
 
 // The records' members and GUID, from a C file that includes only the types

@@ -123,4 +123,22 @@ void CRecordsLayout(CRecordLayout* layout) {
     s[6] = offsetof(KelvaneRecordingSpan, pcrFound);
     s[7] = offsetof(KelvaneRecordingSpan, ptsFound);
     s[8] = offsetof(KelvaneRecordingSpan, reserved);
+    s = layout->unlistedProgram;
+    s[0] = sizeof(KelvaneUnlistedProgram);
+    s[1] = offsetof(KelvaneUnlistedProgram, programNumber);
+    s[2] = offsetof(KelvaneUnlistedProgram, pmtPid);
+    s[3] = offsetof(KelvaneUnlistedProgram, pcrPid);
+    s[4] = offsetof(KelvaneUnlistedProgram, streamCount);
+    s[5] = offsetof(KelvaneUnlistedProgram, streamsInPmt);
+    s[6] = offsetof(KelvaneUnlistedProgram, reserved);
+    s[7] = offsetof(KelvaneUnlistedProgram, streams);
+    s = layout->programStream;
+    s[0] = sizeof(KelvaneUnlistedProgramStream);
+    s[1] = offsetof(KelvaneUnlistedProgramStream, pid);
+    s[2] = offsetof(KelvaneUnlistedProgramStream, streamType);
+    s[3] = offsetof(KelvaneUnlistedProgramStream, language);
+    s[4] = offsetof(KelvaneUnlistedProgramStream, subtitlingCount);
+    s[5] = offsetof(KelvaneUnlistedProgramStream, teletextCount);
+    s[6] = offsetof(KelvaneUnlistedProgramStream, subtitling);
+    s[7] = offsetof(KelvaneUnlistedProgramStream, teletext);
 }

@@ -221,8 +221,14 @@ TEST(PublicHeader, CAndCppAgreeOnTheRecordLayouts) {
     const size_t recordingSpan[] = {48, 0, 8, 16, 24, 32, 36, 40, 44};
     for (size_t i = 0; i < 9; ++i) EXPECT_EQ(c.recordingSpan[i], recordingSpan[i]) << i;
     EXPECT_EQ(sizeof(KelvaneRecordingSpan), recordingSpan[0]);
-    EXPECT_EQ(c.slots4, 31u);
+    EXPECT_EQ(c.slots4, 33u);
     EXPECT_EQ(c.recordingSpanSlot, 29u);
+    EXPECT_EQ(c.unlistedProgramSlot, 32u);
+    const size_t unlistedProgram[] = {496, 0, 2, 4, 6, 8, 12, 16};
+    const size_t programStream[] = {30, 0, 2, 4, 8, 10, 12, 22};
+    for (size_t i = 0; i < 8; ++i) EXPECT_EQ(c.unlistedProgram[i], unlistedProgram[i]) << i;
+    for (size_t i = 0; i < 8; ++i) EXPECT_EQ(c.programStream[i], programStream[i]) << i;
+    EXPECT_EQ(sizeof(KelvaneUnlistedProgram), unlistedProgram[0]);
     EXPECT_EQ(sizeof(KelvaneUnlistedStream), unlistedStream[0]);
     EXPECT_EQ(sizeof(KelvaneTeletextRow), teletextRow[0]);
     EXPECT_EQ(sizeof(KelvanePageInfo), pageInfo[0]);

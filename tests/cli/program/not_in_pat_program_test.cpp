@@ -40,7 +40,7 @@ TEST(NotInPatProgram, InfoShowsTheProgram) {
     ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_NE(text.out.find("Program 1, PMT PID 0x0100\n"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("\nPrograms the PAT does not list:\nProgram 2, PMT PID 0x0200, PCR PID 0x0201\n"
-                            "  PID 0x0202  "),
+                            "  PID 0x0202  DVB subtitles [fra]\n"),
               std::string::npos)
         << text.out;
     EXPECT_NE(text.out.find("      subtitles fra, type 0x10"), std::string::npos) << text.out;
@@ -58,6 +58,7 @@ TEST(NotInPatProgram, InfoShowsTheProgram) {
     ASSERT_EQ(program["streams"].size(), 1u);
     EXPECT_EQ(program["streams"][0]["pid"], 0x202);
     EXPECT_EQ(program["streams"][0]["stream_type"], 6);
+    EXPECT_EQ(program["streams"][0]["type"], "DVB subtitles");
     EXPECT_EQ(program["streams"][0]["subtitling"][0]["language"], "fra");
     EXPECT_EQ(program["streams"][0]["subtitling"][0]["composition_page_id"], 1);
 }

@@ -26,6 +26,10 @@ StreamRecord UnlistedStreamRecord(const KelvaneUnlistedProgramStream& stream) {
     record.streamType = stream.streamType;
     record.describedType = stream.streamType;
     std::copy(stream.language, stream.language + 4, record.details.language);
+    record.details.streamType = stream.streamType;
+    record.details.pid = stream.pid;
+    record.details.subtitlingCount = stream.subtitlingCount;
+    record.details.teletextCount = stream.teletextCount;
     if (stream.subtitlingCount > 0) record.subtitling.push_back(stream.subtitling);
     if (stream.teletextCount > 0) record.teletext.push_back(stream.teletext);
     return record;

@@ -72,7 +72,7 @@ TEST(BdnXml, FollowsTheFormatsRules) {
     EXPECT_EQ(Attribute(format, "FrameRate"), "25");
     EXPECT_EQ(Attribute(format, "DropFrame"), "False");
 
-    std::ifstream indexFile(dir / "mpeg2_ac3desc_2subs.eng.json");
+    std::ifstream indexFile(dir / "mpeg2_ac3desc_2subs.json");
     const nlohmann::json index = nlohmann::json::parse(indexFile);
     const std::vector<xmlNode*> events = Children(Child(root, "Events"), "Event");
     ASSERT_EQ(events.size(), index["pages"].size());

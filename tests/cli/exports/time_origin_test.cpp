@@ -36,7 +36,7 @@ TEST(TimeOrigin, IndexTimesFollowTheOriginAndTheDelay) {
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         const ProgramRun run = RunKelvane(arguments);
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        std::ifstream file(dir / "mpeg2_latm_dvbsub_192.fra.json");
+        std::ifstream file(dir / "mpeg2_latm_dvbsub_192.json");
         const nlohmann::json index = nlohmann::json::parse(file);
         EXPECT_EQ(index["time_origin"], c.origin);
         ASSERT_GE(index["pages"].size(), 2u);
@@ -52,7 +52,7 @@ TEST(TimeOrigin, TimesBeforeZeroBecomeZero) {
     const ProgramRun run = RunKelvane(
         {"extract", Fixture("h264_mp2_ac3_dvbsub.ts"), "-o", dir.Path().string(), "--quiet", "--delay", "-1000"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    std::ifstream file(dir / "h264_mp2_ac3_dvbsub.eng.json");
+    std::ifstream file(dir / "h264_mp2_ac3_dvbsub.json");
     const nlohmann::json pages = nlohmann::json::parse(file)["pages"];
     ASSERT_EQ(pages.size(), 3u);
     EXPECT_EQ(pages[0]["start_ms"], 0);  // 10 ms - 1000 ms

@@ -242,7 +242,7 @@ TEST_F(SubtitleExtractionTest, ALostPageIsNamedAndFailsTheRun) {
     EXPECT_STREQ(text,
                  "kelvane: warning: PID 0x0103: 1 page lost: 1 subtitle packet could not be decoded for lack of "
                  "memory\n");
-    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "fake.fra.json"));
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "fake.json"));
 }
 
 // A display set left open (its end not signalled) keeps what its writers

@@ -31,15 +31,16 @@ std::vector<PageRecord> TwoPages() {
     return pages;
 }
 
-std::string Csv(const std::vector<PageRecord>& pages, const std::vector<std::string>& texts = {}) {
-    std::string csv = IndexCsvHeader(!texts.empty());
-    for (size_t i = 0; i < pages.size(); ++i) csv += IndexCsvRow(pages[i], texts.empty() ? nullptr : &texts[i]);
+std::string Csv(const std::vector<PageRecord>& pages, const std::vector<std::string>& texts = {},
+                const std::string& language = "fra") {
+    std::string csv = IndexCsvHeader();
+    for (size_t i = 0; i < pages.size(); ++i)
+        csv += IndexCsvRow(pages[i], language, texts.empty() ? nullptr : &texts[i]);
     return csv;
 }
 
-nlohmann::json Json(const std::vector<PageRecord>& pages, const std::string& language, const IndexClock& clock = {},
-                    const std::vector<std::string>& texts = {}) {
-    nlohmann::json index = IndexMembers(0x1E3, language, clock);
+nlohmann::json Json(const std::vector<PageRecord>& pages, const std::vector<std::string>& texts = {}) {
+    nlohmann::json index = nlohmann::json::object();
     index["pages"] = nlohmann::json::array();
     for (size_t i = 0; i < pages.size(); ++i)
         index["pages"].push_back(IndexPageJson(pages[i], texts.empty() ? nullptr : &texts[i]));
@@ -65,20 +66,30 @@ std::string Sheet(const std::string& title, const std::vector<PageRecord>& pages
     return text.str();
 }
 
+// DVB pages leave the teletext columns (teletext_page, first_row) empty,
+// and the text without OCR.
 TEST(IndexFilesTest, CsvHasOneLinePerPage) {
     EXPECT_EQ(Csv(TwoPages()),
-              "number,pid,start_ms,end_ms,page_time_out,x,y,width,height,file,pts,"
-              "timeline_start_ms,timeline_end_ms,display_width,display_height\n"
-              "1,483,1410,3010,5,100,480,520,40,rec.fra/0001.png,126902,1410,3010,720,576\n"
-              "2,483,3410,8410,5,90,470,540,60,rec.fra/0002.png,,3410,8410,720,576\n");
+              "kind,pid,teletext_page,language,number,start_ms,end_ms,page_time_out,x,y,width,height,file,pts,"
+              "timeline_start_ms,timeline_end_ms,display_width,display_height,first_row,text\n"
+              "dvb,483,,fra,1,1410,3010,5,100,480,520,40,rec.fra/0001.png,126902,1410,3010,720,576,,\n"
+              "dvb,483,,fra,2,3410,8410,5,90,470,540,60,rec.fra/0002.png,,3410,8410,720,576,,\n");
+}
+
+// A --name template and a stream's language code may hold what CSV quotes.
+TEST(IndexFilesTest, CsvQuotesNamesAndLanguagesThatNeedIt) {
+    std::vector<PageRecord> pages = TwoPages();
+    pages.resize(1);
+    pages[0].file = "eng,\"x\"/0001.png";
+    EXPECT_EQ(
+        Csv(pages, {}, "e,g"),
+        IndexCsvHeader() +
+            "dvb,483,,\"e,g\",1,1410,3010,5,100,480,520,40,\"eng,\"\"x\"\"/0001.png\",126902,1410,3010,720,576,,\n");
 }
 
 TEST(IndexFilesTest, JsonCarriesTheSameFields) {
-    nlohmann::json index = Json(TwoPages(), "fra", {"timeline", -250});
-    EXPECT_EQ(index["pid"], 0x1E3);
-    EXPECT_EQ(index["language"], "fra");
-    EXPECT_EQ(index["time_origin"], "timeline");
-    EXPECT_EQ(index["delay_ms"], -250);
+    EXPECT_EQ(IndexClockMembers({"timeline", -250}).dump(), R"({"time_origin":"timeline","delay_ms":-250})");
+    nlohmann::json index = Json(TwoPages());
     ASSERT_EQ(index["pages"].size(), 2u);
     EXPECT_EQ(index["pages"][1], nlohmann::json({{"number", 2},
                                                  {"pid", 0x1E3},
@@ -96,19 +107,17 @@ TEST(IndexFilesTest, JsonCarriesTheSameFields) {
                                                  {"display_width", 720},
                                                  {"display_height", 576}}));
     EXPECT_EQ(index["pages"][0]["pts"], 126902);
-    EXPECT_TRUE(Json({}, "")["language"].is_null());
 }
 
 TEST(IndexFilesTest, RecognisedTextIsALastFieldQuotedInCsv) {
     const std::vector<std::string> texts = {"She said: \"Wait\",\nthen left.", ""};
     std::string csv = Csv(TwoPages(), texts);
-    EXPECT_NE(csv.find("display_width,display_height,text\n"), std::string::npos);
-    EXPECT_NE(csv.find(",720,576,\"She said: \"\"Wait\"\",\nthen left.\"\n2,"), std::string::npos);
-    EXPECT_EQ(csv.substr(csv.size() - 12), ",720,576,\"\"\n");
-    nlohmann::json index = Json(TwoPages(), "eng", {}, texts);
+    EXPECT_NE(csv.find(",720,576,,\"She said: \"\"Wait\"\",\nthen left.\"\ndvb,"), std::string::npos);
+    EXPECT_EQ(csv.substr(csv.size() - 13), ",720,576,,\"\"\n");
+    nlohmann::json index = Json(TwoPages(), texts);
     EXPECT_EQ(index["pages"][0]["text"], texts[0]);
     EXPECT_EQ(index["pages"][1]["text"], "");
-    EXPECT_FALSE(Json(TwoPages(), "eng")["pages"][0].contains("text"));
+    EXPECT_FALSE(Json(TwoPages())["pages"][0].contains("text"));
 }
 
 TEST(IndexFilesTest, ContactSheetShowsEveryImageWithItsTimes) {

@@ -60,19 +60,23 @@ struct Measured {
     int exitCode = -1;
     size_t peakBytes = 0;
     std::string err;
-    std::vector<size_t> pages;  // in each stream's index
-    size_t cues = 0;            // in the teletext page's index
+    std::vector<size_t> pages;  // per stream, as the index counts them
+    size_t cues = 0;            // of the teletext page, as the index counts them
 };
 
-size_t ListLength(const std::string& path, const char* list) {
-    std::ifstream in(path);
+// The pages or cues the index's entry of stream `name` counts.
+size_t EntryCount(const std::string& index, const std::string& name, const char* count) {
+    std::ifstream in(index);
     if (!in) return 0;
-    return nlohmann::json::parse(in)[list].size();
+    const nlohmann::json document = nlohmann::json::parse(in);
+    for (const nlohmann::json& entry : document["streams"])
+        if (entry["name"] == name) return entry[count].get<size_t>();
+    return 0;
 }
 
 // `kelvane extract` of the file into a fresh directory, measured; the pages
 // of the streams of `pids` and the cues of teletext page 150 on kTeletextPid
-// read back from their indexes.
+// read back from the recording's index.
 Measured Extract(const std::string& file, const std::vector<std::string>& formats, bool teletext,
                  const std::vector<std::string>& pids) {
     testing::TempDirectory dir;
@@ -95,9 +99,10 @@ Measured Extract(const std::string& file, const std::vector<std::string>& format
     }
     std::fclose(err);
     // Every stream of these files is English: the PID or page tells them apart.
-    const std::string stem = "out/" + std::filesystem::path(file).stem().string() + ".eng.";
-    for (const std::string& pid : pids) run.pages.push_back(ListLength(dir / (stem + pid + ".json"), "pages"));
-    run.cues = ListLength(dir / (stem + "150.json"), "cues");
+    const std::string stem = std::filesystem::path(file).stem().string();
+    const std::string index = dir / ("out/" + stem + ".json");
+    for (const std::string& pid : pids) run.pages.push_back(EntryCount(index, stem + ".eng." + pid, "pages"));
+    run.cues = EntryCount(index, stem + ".eng.150", "cues");
     std::ifstream in(errPath);
     std::ostringstream text;
     text << in.rdbuf();

@@ -97,17 +97,18 @@ std::string Content(const std::string& path) {
 }
 
 // The sample's one stream, PID 0x0103 in English, has three pages: the run
-// writes h264_mp2_ac3_dvbsub.eng/0001.png to 0003.png,
-// h264_mp2_ac3_dvbsub.eng.json and .csv and h264_mp2_ac3_dvbsub.html.
+// writes h264_mp2_ac3_dvbsub.eng/0001.png to 0003.png, the recording's
+// index h264_mp2_ac3_dvbsub.json and .csv and h264_mp2_ac3_dvbsub.html.
 TEST(ErrorsProgramTest, ExistingFilesTheRunWritesAreNamedAndKeptUnlessForced) {
     const struct {
         std::vector<std::string> existing;
         std::string named;  // "": the run goes ahead
     } cases[] = {
-        {{"h264_mp2_ac3_dvbsub.eng/0009.png", "h264_mp2_ac3_dvbsub.eng.json"}, "h264_mp2_ac3_dvbsub.eng.json"},
+        {{"h264_mp2_ac3_dvbsub.eng/0009.png", "h264_mp2_ac3_dvbsub.json"}, "h264_mp2_ac3_dvbsub.json"},
+        {{"h264_mp2_ac3_dvbsub.csv"}, "h264_mp2_ac3_dvbsub.csv"},
         {{"h264_mp2_ac3_dvbsub.eng/0009.png", "h264_mp2_ac3_dvbsub.html"}, "h264_mp2_ac3_dvbsub.html"},
         {{"h264_mp2_ac3_dvbsub.eng/0009.png", "h264_mp2_ac3_dvbsub.eng/0002.png"}, "h264_mp2_ac3_dvbsub.eng/0002.png"},
-        {{"h264_mp2_ac3_dvbsub.eng/0009.png", "h264_mp2_ac3_dvbsub.fra.json", "other.eng.json"}, ""},
+        {{"h264_mp2_ac3_dvbsub.eng/0009.png", "h264_mp2_ac3_dvbsub.eng.json", "other.json"}, ""},
     };
     for (const auto& c : cases) {
         TempDirectory dir;

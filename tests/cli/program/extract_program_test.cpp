@@ -2,6 +2,7 @@
 #include "library_reference.h"
 #include "png_reader.h"
 #include "program_runner.h"
+#include "recording_index.h"
 #include "temp_directory.h"
 
 #include <gtest/gtest.h>
@@ -113,16 +114,23 @@ TEST(ExtractProgramTest, WritesEveryShownPageAsTheLibraryDecodedIt) {
         Catalogue catalogue = ReferenceCatalogue(Fixture(name));
         std::vector<uint16_t> pids = SubtitlePids(catalogue);
         std::vector<ReferenceDisplaySet> sets = ReferenceDisplaySets(Fixture(name), pids);
+        const std::string stem = fs::path(name).stem().string();
+        const json index = ReadIndex(dir / ("out/" + stem + ".json"));
+        ASSERT_TRUE(index.is_object()) << name;
+        EXPECT_EQ(index["streams"].size(), pids.size()) << name;
         size_t totalPages = 0;
         for (uint16_t pid : pids) {
             std::vector<ExpectedPage> expected = ExpectedPages(sets, pid);
             totalPages += expected.size();
-            std::ifstream indexFile(dir / ("out/" + StreamName(name, pid) + ".json"));
-            json index = json::parse(indexFile);
-            EXPECT_EQ(index["pid"], pid);
-            ASSERT_EQ(index["pages"].size(), expected.size()) << name << " PID " << pid;
+            const json pages = StreamPages(index, pid);
+            const json entry = StreamEntry(index, pid);
+            ASSERT_TRUE(entry.is_object()) << name << " PID " << pid;
+            EXPECT_EQ(entry["name"], StreamName(name, pid));
+            EXPECT_EQ(entry["pages"], expected.size());
+            ASSERT_EQ(pages.size(), expected.size()) << name << " PID " << pid;
+            json files = json::array();
             for (size_t i = 0; i < expected.size(); ++i) {
-                const json& page = index["pages"][i];
+                const json& page = pages[i];
                 const ExpectedPage& want = expected[i];
                 std::string at = std::string(name) + " page " + std::to_string(i + 1);
                 EXPECT_EQ(page["number"], i + 1) << at;
@@ -135,12 +143,15 @@ TEST(ExtractProgramTest, WritesEveryShownPageAsTheLibraryDecodedIt) {
                 EXPECT_EQ(page["width"], want.width) << at;
                 EXPECT_EQ(page["height"], want.height) << at;
                 ExpectImageIsTheLibrarysBitmap(dir / ("out/" + page["file"].get<std::string>()), want);
+                files.push_back(page["file"]);
             }
-            std::ifstream csv(dir / ("out/" + StreamName(name, pid) + ".csv"));
-            size_t lines = 0;
-            for (std::string line; std::getline(csv, line);) ++lines;
-            EXPECT_EQ(lines, expected.size() + 1) << name;
+            // The stream's files are its page images.
+            EXPECT_EQ(entry["files"], files) << name << " PID " << pid;
         }
+        std::ifstream csv(dir / ("out/" + stem + ".csv"));
+        size_t lines = 0;
+        for (std::string line; std::getline(csv, line);) ++lines;
+        EXPECT_EQ(lines, totalPages + 1) << name;
         EXPECT_EQ(CountPngFiles(dir / "out"), totalPages) << name;
         EXPECT_GT(totalPages, 0u) << name;
         EXPECT_TRUE(fs::exists(dir / ("out/" + fs::path(name).stem().string() + ".html"))) << name;
@@ -154,12 +165,11 @@ TEST(ExtractProgramTest, SampleGivesThreePagesTwoSecondsApart) {
     ProgramRun run = RunKelvane({"extract", Fixture("h264_mp2_ac3_dvbsub.ts"), "-o", dir / "out"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "PID 0x0103 [eng] Channel One: 3 pages\n  " + (dir / "out/h264_mp2_ac3_dvbsub.eng/0001.png") +
-                           " ... " + (dir / "out/h264_mp2_ac3_dvbsub.eng/0003.png") + " (3 images)\n  " +
-                           (dir / "out/h264_mp2_ac3_dvbsub.eng.json") + ", " +
-                           (dir / "out/h264_mp2_ac3_dvbsub.eng.csv") +
-                           " (index)\nContact sheet: " + (dir / "out/h264_mp2_ac3_dvbsub.html") + "\n");
-    std::ifstream indexFile(dir / "out/h264_mp2_ac3_dvbsub.eng.json");
-    json pages = json::parse(indexFile)["pages"];
+                           " ... " + (dir / "out/h264_mp2_ac3_dvbsub.eng/0003.png") +
+                           " (3 images)\nContact sheet: " + (dir / "out/h264_mp2_ac3_dvbsub.html") +
+                           "\nIndex: " + (dir / "out/h264_mp2_ac3_dvbsub.json") + ", " +
+                           (dir / "out/h264_mp2_ac3_dvbsub.csv") + "\n");
+    json pages = ReadIndex(dir / "out/h264_mp2_ac3_dvbsub.json")["pages"];
     ASSERT_EQ(pages.size(), 3u);
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ(pages[i]["start_ms"].get<int64_t>() - pages[0]["start_ms"].get<int64_t>(), int64_t(i) * 2000);
@@ -175,15 +185,15 @@ TEST(ExtractProgramTest, SampleGivesThreePagesTwoSecondsApart) {
 TEST(ExtractProgramTest, ChoosesStreamsByPidAndLanguage) {
     const struct {
         std::vector<std::string> options;
-        std::vector<std::string> indexes;
+        std::vector<std::string> streams;  // as the index names them
     } cases[] = {
-        {{}, {"mpeg2_ac3desc_2subs.eng.json", "mpeg2_ac3desc_2subs.fra.json"}},
-        {{"-p", "0x103"}, {"mpeg2_ac3desc_2subs.fra.json"}},
-        {{"-p", "258"}, {"mpeg2_ac3desc_2subs.eng.json"}},
-        {{"-l", "fra"}, {"mpeg2_ac3desc_2subs.fra.json"}},
-        {{"-l", "FRA"}, {"mpeg2_ac3desc_2subs.fra.json"}},
-        {{"-l", "fre"}, {"mpeg2_ac3desc_2subs.fra.json"}},
-        {{"-p", "0x102", "-p", "0x103", "-l", "eng"}, {"mpeg2_ac3desc_2subs.eng.json"}},
+        {{}, {"mpeg2_ac3desc_2subs.eng", "mpeg2_ac3desc_2subs.fra"}},
+        {{"-p", "0x103"}, {"mpeg2_ac3desc_2subs.fra"}},
+        {{"-p", "258"}, {"mpeg2_ac3desc_2subs.eng"}},
+        {{"-l", "fra"}, {"mpeg2_ac3desc_2subs.fra"}},
+        {{"-l", "FRA"}, {"mpeg2_ac3desc_2subs.fra"}},
+        {{"-l", "fre"}, {"mpeg2_ac3desc_2subs.fra"}},
+        {{"-p", "0x102", "-p", "0x103", "-l", "eng"}, {"mpeg2_ac3desc_2subs.eng"}},
     };
     for (const auto& c : cases) {
         TempDirectory dir;
@@ -192,11 +202,14 @@ TEST(ExtractProgramTest, ChoosesStreamsByPidAndLanguage) {
         arguments.insert(arguments.end(), c.options.begin(), c.options.end());
         ProgramRun run = RunKelvane(arguments);
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        std::vector<std::string> indexes;
+        std::vector<std::string> indexes, streams;
         for (const fs::directory_entry& entry : fs::directory_iterator(dir / "out"))
             if (entry.path().extension() == ".json") indexes.push_back(entry.path().filename().string());
-        std::sort(indexes.begin(), indexes.end());
-        EXPECT_EQ(indexes, c.indexes);
+        EXPECT_EQ(indexes, std::vector<std::string>{"mpeg2_ac3desc_2subs.json"});
+        const json index = ReadIndex(dir / "out/mpeg2_ac3desc_2subs.json");
+        for (const json& entry : index["streams"]) streams.push_back(entry["name"]);
+        std::sort(streams.begin(), streams.end());
+        EXPECT_EQ(streams, c.streams);
     }
 }
 

@@ -45,7 +45,7 @@ TEST(OneClock, AddingAFormatKeepsEveryTime) {
         TempDirectory dir;
         const ProgramRun run = RunKelvane({"extract", recording, "-f", formats, "-o", dir.Path().string(), "--quiet"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(IndexTimes(dir / "mpeg2_latm_dvbsub_192.fra.json"), expected);
+        EXPECT_EQ(IndexTimes(dir / "mpeg2_latm_dvbsub_192.json"), expected);
         if (std::string(formats).find("png") != std::string::npos) {
             const std::string sheet = ReadTextFile(dir / "mpeg2_latm_dvbsub_192.html");
             EXPECT_NE(sheet.find("0:00:00.021 &ndash; 0:00:01.620"), std::string::npos);
@@ -63,7 +63,7 @@ TEST(OneClock, TheProgramsCountWhenAskedFor) {
                                        dir.Path().string(), "--quiet", "--time-origin", "program"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const Times expected = {{0, 1599}, {2000, 3599}};
-    EXPECT_EQ(IndexTimes(dir / "mpeg2_latm_dvbsub_192.fra.json"), expected);
+    EXPECT_EQ(IndexTimes(dir / "mpeg2_latm_dvbsub_192.json"), expected);
     EXPECT_EQ(SrtTimes(dir / "mpeg2_latm_dvbsub_192.fra.srt"), expected);
 }
 

@@ -2,6 +2,7 @@
 // they compose, exit 3 for a run with nothing to write, and the summary
 // that names every file.
 #include "program_runner.h"
+#include "recording_index.h"
 #include "temp_directory.h"
 
 #include "support/ts_writer.h"
@@ -31,12 +32,15 @@ std::vector<std::string> Arguments(std::vector<std::string> more, const std::str
     return arguments;
 }
 
-// The streams a run wrote, by their index files.
+// The streams a run wrote, by the names its indexes give them.
 std::set<std::string> IndexedStreams(const std::string& out) {
     std::set<std::string> streams;
     if (!fs::exists(out)) return streams;
-    for (const auto& entry : fs::directory_iterator(out))
-        if (entry.path().extension() == ".json") streams.insert(entry.path().stem().string());
+    for (const auto& entry : fs::directory_iterator(out)) {
+        if (entry.path().extension() != ".json") continue;
+        const nlohmann::json index = ReadIndex(entry.path().string());
+        for (const nlohmann::json& stream : index["streams"]) streams.insert(stream["name"]);
+    }
     return streams;
 }
 
@@ -144,7 +148,7 @@ std::vector<int64_t> StartTimes(const std::string& path) {
 TEST(OptionsProgramTest, DelayTakesMillisecondsAndSeconds) {
     TempDirectory dir;
     ASSERT_EQ(RunKelvane(Arguments({}, Fixture("h264_mp2_ac3_dvbsub.ts"), dir / "base")).exitCode, 0);
-    const std::vector<int64_t> base = StartTimes(dir / "base/h264_mp2_ac3_dvbsub.eng.json");
+    const std::vector<int64_t> base = StartTimes(dir / "base/h264_mp2_ac3_dvbsub.json");
     ASSERT_EQ(base.size(), 3u);
     const struct {
         const char* delay;
@@ -157,7 +161,7 @@ TEST(OptionsProgramTest, DelayTakesMillisecondsAndSeconds) {
         ASSERT_EQ(run.exitCode, 0) << c.delay << run.err;
         std::vector<int64_t> expected;
         for (int64_t start : base) expected.push_back(start + c.shift < 0 ? 0 : start + c.shift);
-        EXPECT_EQ(StartTimes(out / "o/h264_mp2_ac3_dvbsub.eng.json"), expected) << c.delay;
+        EXPECT_EQ(StartTimes(out / "o/h264_mp2_ac3_dvbsub.json"), expected) << c.delay;
     }
 }
 

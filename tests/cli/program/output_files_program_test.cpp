@@ -88,8 +88,8 @@ TEST(OutputFilesProgramTest, AFailedWriteLeavesNoPartOfAFile) {
         EXPECT_NE(run.err.find("kelvane: error: cannot write"), std::string::npos) << run.err;
         EXPECT_FALSE(HasPart(names));
         EXPECT_FALSE(Has(names, "h264_mp2_ac3_dvbsub.eng.sup"));
-        EXPECT_FALSE(Has(names, "h264_mp2_ac3_dvbsub.eng.json"));
-        EXPECT_FALSE(Has(names, "h264_mp2_ac3_dvbsub.eng.csv"));
+        EXPECT_FALSE(Has(names, "h264_mp2_ac3_dvbsub.json"));
+        EXPECT_FALSE(Has(names, "h264_mp2_ac3_dvbsub.csv"));
         EXPECT_FALSE(Has(names, "h264_mp2_ac3_dvbsub.html"));
     }
 }
@@ -218,7 +218,8 @@ constexpr char kFinishing[] = "kelvane: interrupted: finishing the files";
 // The first signal stops the reading and finishes every file with what was
 // decoded: each whole and named, the index marked incomplete and listing
 // every page image, the .sup ending with a clear, the .srt whole; the run
-// exits 130, and a rerun with --force replaces it all.
+// exits 130, and a rerun with --force replaces it all and removes the .srt
+// it does not write again.
 TEST(OutputFilesProgramTest, ASignalFinishesTheFilesWithWhatWasDecoded) {
     TempDirectory dir;
     const std::string input = dir / "many_pages.ts";
@@ -238,7 +239,7 @@ TEST(OutputFilesProgramTest, ASignalFinishesTheFilesWithWhatWasDecoded) {
         const std::vector<std::string> names = FileNames(out);
         EXPECT_FALSE(HasPart(names));
         ExpectWholeImages(out);
-        const nlohmann::json index = nlohmann::json::parse(ReadTextFile(out / "many_pages.eng.json"));
+        const nlohmann::json index = nlohmann::json::parse(ReadTextFile(out / "many_pages.json"));
         EXPECT_EQ(index["complete"], false);
         std::vector<std::string> listed;
         for (const nlohmann::json& page : index["pages"]) listed.push_back(page["file"]);
@@ -248,7 +249,11 @@ TEST(OutputFilesProgramTest, ASignalFinishesTheFilesWithWhatWasDecoded) {
         std::sort(images.begin(), images.end());
         EXPECT_EQ(listed, images);
         EXPECT_LT(listed.size(), 1200u);
-        const std::string csv = ReadTextFile(out / "many_pages.eng.csv");
+        std::vector<std::string> files = listed;
+        files.push_back("many_pages.eng.sup");
+        files.push_back("many_pages.eng.srt");
+        EXPECT_EQ(index["streams"][0]["files"], files);
+        const std::string csv = ReadTextFile(out / "many_pages.csv");
         EXPECT_EQ(csv.substr(csv.rfind('\n', csv.size() - 2) + 1, 13), "# incomplete:");
         EXPECT_NE(ReadTextFile(out / "many_pages.html").find("Incomplete: the run was interrupted"), std::string::npos);
 
@@ -263,7 +268,9 @@ TEST(OutputFilesProgramTest, ASignalFinishesTheFilesWithWhatWasDecoded) {
 
         ProgramRun again = RunKelvane({"extract", "--quiet", "--force", "-f", "png,sup", "-o", out.string(), input});
         EXPECT_EQ(again.exitCode, 0) << again.err;
-        EXPECT_EQ(nlohmann::json::parse(ReadTextFile(out / "many_pages.eng.json"))["complete"], true);
+        EXPECT_EQ(nlohmann::json::parse(ReadTextFile(out / "many_pages.json"))["complete"], true);
+        EXPECT_FALSE(fs::exists(out / "many_pages.eng.srt"));
+        EXPECT_TRUE(fs::exists(out / "many_pages.eng.sup"));
     }
 }
 
@@ -284,7 +291,7 @@ TEST(OutputFilesProgramTest, ASignalLeavesTheRecordingsNotBegunUnread) {
     const std::string summary = ReadTextFile(dir / "summary");
     EXPECT_NE(summary.find(input + ": interrupted\n" + next + ": not read (interrupted)\n"), std::string::npos)
         << summary;
-    EXPECT_EQ(nlohmann::json::parse(ReadTextFile(out / "many_pages.eng.json"))["complete"], false);
+    EXPECT_EQ(nlohmann::json::parse(ReadTextFile(out / "many_pages.json"))["complete"], false);
     for (const std::string& name : FileNames(out)) {
         EXPECT_EQ(name.find("0x01E3"), std::string::npos) << name;
         EXPECT_EQ(name.find("mpeg2_latm"), std::string::npos) << name;
@@ -292,7 +299,7 @@ TEST(OutputFilesProgramTest, ASignalLeavesTheRecordingsNotBegunUnread) {
 }
 
 // A second signal ends the run at once: the files not complete (the .sup,
-// the indexes) are removed with every temporary name, the page images named
+// the index) are removed with every temporary name, the page images named
 // before stay whole. The program is held stopped while both signals come,
 // so that they come together, as when Ctrl-C is pressed twice.
 TEST(OutputFilesProgramTest, ASecondSignalStopsAtOnceWithWholeFilesOnly) {
@@ -315,8 +322,8 @@ TEST(OutputFilesProgramTest, ASecondSignalStopsAtOnceWithWholeFilesOnly) {
     ExpectWholeImages(out);
     EXPECT_FALSE(HasPart(names));
     EXPECT_FALSE(Has(names, "many_pages.eng.sup"));
-    EXPECT_FALSE(Has(names, "many_pages.eng.json"));
-    EXPECT_FALSE(Has(names, "many_pages.eng.csv"));
+    EXPECT_FALSE(Has(names, "many_pages.json"));
+    EXPECT_FALSE(Has(names, "many_pages.csv"));
     EXPECT_FALSE(Has(names, "many_pages.html"));
 }
 
@@ -339,8 +346,8 @@ TEST(OutputFilesProgramTest, ASecondSignalWhileFinishingLeavesWholeFilesOnly) {
     const std::vector<std::string> names = FileNames(out);
     EXPECT_FALSE(HasPart(names));
     ExpectWholeImages(out);
-    if (Has(names, "many_pages.eng.json")) {
-        EXPECT_EQ(nlohmann::json::parse(ReadTextFile(out / "many_pages.eng.json"))["complete"], false);
+    if (Has(names, "many_pages.json")) {
+        EXPECT_EQ(nlohmann::json::parse(ReadTextFile(out / "many_pages.json"))["complete"], false);
     }
     if (Has(names, "many_pages.eng.srt")) {
         EXPECT_TRUE(ReadSrt(ReadTextFile(out / "many_pages.eng.srt")).ok);

@@ -3,6 +3,7 @@
 // page only where two streams share a name; --name; the default output
 // folder; two recordings in one folder.
 #include "program_runner.h"
+#include "recording_index.h"
 #include "temp_directory.h"
 
 #include "support/ts_writer.h"
@@ -95,10 +96,10 @@ Bytes ManyStreams() {
     return ts.bytes();
 }
 
-// The files of one DVB subtitle stream for -f png,sup, and of one teletext
-// page.
+// The files of one DVB subtitle stream for -f png,sup, of one teletext
+// page, and the recording's index.
 void AddDvbFiles(std::set<std::string>& files, const std::string& name, int pages) {
-    for (const char* extension : {".sup", ".json", ".csv"}) files.insert(name + extension);
+    files.insert(name + ".sup");
     for (int page = 1; page <= pages; ++page) {
         char image[16];
         std::snprintf(image, sizeof image, "/%04d.png", page);
@@ -107,7 +108,23 @@ void AddDvbFiles(std::set<std::string>& files, const std::string& name, int page
 }
 
 void AddTeletextFiles(std::set<std::string>& files, const std::string& name) {
-    for (const char* extension : {".srt", ".vtt", ".json", ".csv"}) files.insert(name + extension);
+    for (const char* extension : {".srt", ".vtt"}) files.insert(name + extension);
+}
+
+void AddIndex(std::set<std::string>& files, const std::string& stem) {
+    for (const char* extension : {".json", ".csv"}) files.insert(stem + extension);
+}
+
+// What the index `stem`.json says the run wrote: its streams' files, its
+// contact sheet and itself.
+std::set<std::string> IndexedFiles(const fs::path& dir, const std::string& stem) {
+    const nlohmann::json index = ReadIndex((dir / (stem + ".json")).string());
+    std::set<std::string> files;
+    AddIndex(files, stem);
+    for (const nlohmann::json& stream : index["streams"])
+        for (const nlohmann::json& file : stream["files"]) files.insert(file.get<std::string>());
+    if (!index["contact_sheet"].is_null()) files.insert(index["contact_sheet"].get<std::string>());
+    return files;
 }
 
 TEST(OutputNamesProgramTest, NamesTellStreamsApartOnlyWhereTheyShareALanguage) {
@@ -125,6 +142,7 @@ TEST(OutputNamesProgramTest, NamesTellStreamsApartOnlyWhereTheyShareALanguage) {
         AddDvbFiles(c.files, "mpeg2_ac3desc_2subs.eng", 3);
         AddDvbFiles(c.files, "mpeg2_ac3desc_2subs.fra", 2);
         c.files.insert("mpeg2_ac3desc_2subs.html");
+        AddIndex(c.files, "mpeg2_ac3desc_2subs");
     }
     {
         Case& c = cases.emplace_back(Case{built, {"-f", "png,sup", "--teletext"}, {}});
@@ -135,14 +153,16 @@ TEST(OutputNamesProgramTest, NamesTellStreamsApartOnlyWhereTheyShareALanguage) {
         AddTeletextFiles(c.files, "many.fra.150");
         AddTeletextFiles(c.files, "many.deu.sdh");
         c.files.insert("many.html");
+        AddIndex(c.files, "many");
     }
     {
         // The PID or page only where needed: among the French streams
         // chosen, only the hard-of-hearing one and the teletext page.
         Case& c = cases.emplace_back(Case{built, {"-f", "sup", "-p", "0x105", "--teletext-page", "150"}, {}});
-        c.files = {"many.fra.sdh.sup", "many.fra.sdh.json", "many.fra.sdh.csv"};
+        c.files = {"many.fra.sdh.sup"};
         AddTeletextFiles(c.files, "many.fra");
         c.files.insert("many.html");
+        AddIndex(c.files, "many");
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.recording);
@@ -152,6 +172,8 @@ TEST(OutputNamesProgramTest, NamesTellStreamsApartOnlyWhereTheyShareALanguage) {
         const ProgramRun run = RunKelvane(arguments);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(FilesUnder(out.Path()), c.files);
+        // The index lists every file the run wrote.
+        EXPECT_EQ(IndexedFiles(out.Path(), fs::path(c.recording).stem().string()), c.files);
     }
 }
 
@@ -165,7 +187,8 @@ TEST(OutputNamesProgramTest, NameTemplates) {
     const Case cases[] = {
         {"{lang}-{pid}{sdh}",
          0,
-         {"eng-0x0102.sup", "eng-0x0102.json", "eng-0x0102.csv", "fra-0x0103.sup", "fra-0x0103.json", "fra-0x0103.csv"},
+         // The index keeps the recording's name.
+         {"eng-0x0102.sup", "fra-0x0103.sup", "mpeg2_ac3desc_2subs.json", "mpeg2_ac3desc_2subs.csv"},
          ""},
         {"{stem}", 1, {}, "kelvane: error: --name \"{stem}\" gives PID 0x0102 and PID 0x0103 the same name"},
         {"{stem}.{language}", 2, {}, "unknown field {language}"},
@@ -190,6 +213,7 @@ TEST(OutputNamesProgramTest, TextAndSupLandBesideTheRecordingByDefault) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::set<std::string> files = {"rec.ts", "rec.html"};
     AddDvbFiles(files, "rec.eng", 3);
+    AddIndex(files, "rec");
     EXPECT_EQ(FilesUnder(dir / "videos"), files);
 }
 
@@ -203,6 +227,8 @@ TEST(OutputNamesProgramTest, TwoRecordingsShareAFolder) {
     std::set<std::string> files = {"h264_mp2_ac3_dvbsub.html", "mpeg2_latm_dvbsub_192.html"};
     AddDvbFiles(files, "h264_mp2_ac3_dvbsub.eng", 3);
     AddDvbFiles(files, "mpeg2_latm_dvbsub_192.fra", 2);
+    AddIndex(files, "h264_mp2_ac3_dvbsub");
+    AddIndex(files, "mpeg2_latm_dvbsub_192");
     EXPECT_EQ(FilesUnder(out.Path()), files);
     // The same recording again is refused without --force.
     const ProgramRun again =

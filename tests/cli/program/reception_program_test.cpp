@@ -50,8 +50,8 @@ TEST(ReceptionProgramTest, LossesAreSummedUpAndIndexed) {
         const int dropped = CopyDropping(Fixture("h264_mp2_ac3_dvbsub.ts"), copy, dropEvery);
         ProgramRun run = RunKelvane({"extract", copy, "-p", "0x103", "-o", dir / "out"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        std::ifstream indexFile(dir / "out/copy.eng.json");
-        const json reception = json::parse(indexFile)["reception"];
+        std::ifstream indexFile(dir / "out/copy.json");
+        const json reception = json::parse(indexFile)["streams"][0]["reception"];
         ASSERT_TRUE(reception.is_object());
         EXPECT_GT(reception["packets"].get<int>(), 0);
         EXPECT_EQ(reception["continuity_errors"].get<int>(), dropped);

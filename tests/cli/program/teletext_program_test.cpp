@@ -1,6 +1,7 @@
 // `kelvane extract --teletext` on the teletext fixture streams against the
 // .srt beside each, and on a recording with DVB and teletext subtitles.
 #include "program_runner.h"
+#include "recording_index.h"
 #include "srt_text.h"
 #include "temp_directory.h"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -58,11 +60,13 @@ TEST_P(TeletextProgram, WritesEveryCueOfPage888AsTheSrtBesideTheStream) {
     EXPECT_EQ(vtt.rfind("WEBVTT\n", 0), 0u);
     EXPECT_NE(vtt.find("00:00:00.000 --> 00:00:02.000 line:96%,end align:center\n"), std::string::npos) << vtt;
 
-    std::ifstream indexFile(dir / "out/" + name + "." + name.substr(4, 3) + ".json");
-    const json index = json::parse(indexFile);
-    EXPECT_EQ(index["teletext_page"], "888");
-    ASSERT_EQ(index["cues"].size(), truth.cues.size());
-    EXPECT_EQ(index["cues"][0]["lines"].back()["row"], 23);
+    const json index = ReadIndex(dir / "out/" + name + ".json");
+    const json entry = StreamEntry(index, 0x101, "888");
+    ASSERT_TRUE(entry.is_object()) << index.dump(2);
+    EXPECT_EQ(entry["cues"], truth.cues.size());
+    const json cues = PageCues(index, 0x101, "888");
+    ASSERT_EQ(cues.size(), truth.cues.size());
+    EXPECT_EQ(cues[0]["lines"].back()["row"], 23);
     std::string lastLine;  // as HTML writes it
     for (char c : truth.cues.back().lines.front()) lastLine += c == '\'' ? std::string("&#39;") : std::string(1, c);
     EXPECT_NE(ReadTextFile(dir / "out/" + name + ".html").find(lastLine), std::string::npos) << lastLine;
@@ -136,6 +140,40 @@ TEST(TeletextProgramBothKinds, ExtractsTheDvbStreamAndTheTeletextPage) {
     EXPECT_EQ(srt.cues[0].lines, std::vector<std::string>{"<font color=\"yellow\">\u015Awiat</font>"});
     EXPECT_NE(ReadTextFile(dir / "both/both.pol.vtt").find("<c.yellow>\u015Awiat</c>"), std::string::npos);
 
+    // One index for the recording: each stream and page with what was found
+    // and the files written for it, the page's and the cue's rows.
+    json index = ReadIndex(dir / "both/both.json");
+    ASSERT_TRUE(index.is_object());
+    EXPECT_EQ(index["kelvane_index"], 1);
+    EXPECT_EQ(index["recording"]["name"], "both.ts");
+    EXPECT_EQ(index["recording"]["size"], fs::file_size(file));
+    ASSERT_EQ(index["streams"].size(), 2u);
+    EXPECT_TRUE(index["streams"][0]["reception"].is_object());
+    index["streams"][0].erase("reception");
+    EXPECT_EQ(index["streams"], json::parse(R"([
+        {"kind": "dvb", "pid": 258, "language": "eng", "sdh": false, "program": 1, "service": null,
+         "name": "both.eng", "pages": 1, "files": ["both.eng/0001.png"]},
+        {"kind": "teletext", "pid": 259, "teletext_page": "150", "language": "pol", "sdh": false, "program": 1,
+         "service": null, "name": "both.pol", "cues": 1, "files": ["both.pol.srt", "both.pol.vtt"]}])"));
+    ASSERT_EQ(index["pages"].size(), 1u);
+    EXPECT_EQ(index["pages"][0]["pid"], 258);
+    EXPECT_EQ(index["pages"][0]["file"], "both.eng/0001.png");
+    EXPECT_EQ(index["cues"], json::parse(R"([{"pid": 259, "teletext_page": "150", "number": 1, "start_ms": 1000,
+        "end_ms": 3000, "lines": [{"row": 22, "colour": "yellow", "text": "\u015Awiat"}]}])"));
+    EXPECT_EQ(index["contact_sheet"], "both.html");
+    EXPECT_EQ(index["complete"], true);
+    // The CSV: one table of both kinds, each row in the columns of its kind.
+    const std::string csv = ReadTextFile(dir / "both/both.csv");
+    EXPECT_EQ(csv.rfind("kind,pid,teletext_page,language,number,start_ms,end_ms,page_time_out,x,y,width,height,file,"
+                        "pts,timeline_start_ms,timeline_end_ms,display_width,display_height,first_row,text\n",
+                        0),
+              0u)
+        << csv;
+    EXPECT_NE(csv.find("\nteletext,259,150,pol,1,1000,3000,,,,,,,,,,,,22,\"\u015Awiat\"\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\ndvb,258,,eng,1,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",both.eng/0001.png,"), std::string::npos) << csv;
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3) << csv;
+
     // -l picks the teletext page by its language; the DVB stream is in another.
     ProgramRun polish = RunKelvane({"extract", file, "--teletext", "-l", "pol", "-o", dir / "pol", "--quiet"});
     ASSERT_EQ(polish.exitCode, 0) << polish.err;
@@ -177,11 +215,12 @@ TEST(TeletextProgramBothKinds, TheTextFormatsAskedForAreTheTeletextPagesFormats)
             EXPECT_TRUE(fs::exists(out + "/both.pol" + extension)) << extension;
         for (const std::string& extension : c.absent)
             EXPECT_FALSE(fs::exists(out + "/both.pol" + extension)) << extension;
-        EXPECT_TRUE(fs::exists(out + "/both.pol.json"));
-        // The summary names each file written.
+        EXPECT_TRUE(fs::exists(out + "/both.json"));
+        // The summary names each file written, then the contact sheet and
+        // the index.
         std::string summary = "PID 0x0103 page 150 [pol]: 1 cue\n";
         for (const std::string& extension : c.written) summary += "  " + out + "/both.pol" + extension + "\n";
-        summary += "  " + out + "/both.pol.json, " + out + "/both.pol.csv (index)\n";
+        summary += "Contact sheet: " + out + "/both.html\nIndex: " + out + "/both.json, " + out + "/both.csv\n";
         EXPECT_NE(run.out.find(summary), std::string::npos) << run.out;
     }
 }

@@ -84,7 +84,7 @@ TEST_F(TextSubtitlesProgram, WritesTheKnownTextInBothFormats) {
         EXPECT_EQ(ProbedCues(out / (stream + ".srt")), probed) << name;
         EXPECT_EQ(ProbedCues(out / (stream + ".vtt")), probed) << name;
 
-        nlohmann::json index = nlohmann::json::parse(ReadTextFile(out / (stream + ".json")));
+        nlohmann::json index = nlohmann::json::parse(ReadTextFile(out / (std::string(name) + ".json")));
         ASSERT_EQ(index["pages"].size(), truth.cues.size());
         for (size_t i = 0; i < truth.cues.size(); ++i)
             EXPECT_EQ(index["pages"][i]["text"], Joined(truth.cues[i].lines)) << name << i;

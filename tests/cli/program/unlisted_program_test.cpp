@@ -89,8 +89,8 @@ TEST(UnlistedProgram, PidOptionGivesThePagesOfTheWholeFile) {
         ProgramRun run = RunKelvane({"extract", "-p", "0x103", "-o", out, "--quiet", input});
         ASSERT_EQ(run.exitCode, 0) << run.err;
     }
-    const json whole = json::parse(ReadTextFile(dir / "whole/h264_mp2_ac3_dvbsub.eng.json"));
-    const json cut = json::parse(ReadTextFile(dir / "cut/cut.und.json"));
+    const json whole = json::parse(ReadTextFile(dir / "whole/h264_mp2_ac3_dvbsub.json"));
+    const json cut = json::parse(ReadTextFile(dir / "cut/cut.json"));
     ASSERT_EQ(cut["pages"].size(), whole["pages"].size());
     ASSERT_FALSE(whole["pages"].empty());
     const int64_t shift = whole["pages"][0]["start_ms"].get<int64_t>();

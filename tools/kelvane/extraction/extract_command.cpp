@@ -6,7 +6,10 @@
 #include "extraction/subtitle_extraction.h"
 #include "extraction/teletext_command.h"
 #include "images/contact_sheet.h"
+#include "index/earlier_index.h"
 #include "index/index_stream.h"
+#include "index/recording_identity.h"
+#include "index/stream_files.h"
 #include "index/subtitle_index.h"
 #include "info/info_report.h"
 #include "input/catalogue_reader.h"
@@ -15,6 +18,7 @@
 #include "ocr/usable_cpus.h"
 #include "output/output_directory.h"
 #include "output/output_file.h"
+#include "output/stale_files.h"
 #include "terminal/interruption.h"
 #include "text/count_text.h"
 #include "text/hex_text.h"
@@ -22,6 +26,7 @@
 #include "writers/output_names.h"
 #include "writers/writer_registry.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -58,19 +63,58 @@ std::vector<std::string> TeletextFormats(const ExtractOptions& options) {
 std::vector<std::string> FixedOutputNames(const WriterContext& context, bool sheet,
                                           const std::vector<std::string>& textFormats,
                                           const std::vector<std::string>& teletextFormats) {
-    std::vector<std::string> names;
+    std::vector<std::string> names = {IndexFileName(context, "json"), IndexFileName(context, "csv")};
     for (const WriterStream& stream : context.streams) {
-        names.push_back(OutputFileName(stream, "json"));
-        names.push_back(OutputFileName(stream, "csv"));
         for (const std::string& format : textFormats) names.push_back(OutputFileName(stream, format));
     }
     for (const WriterStream& page : context.teletextPages) {
         for (const std::string& format : teletextFormats) names.push_back(OutputFileName(page, format));
-        names.push_back(OutputFileName(page, "json"));
-        names.push_back(OutputFileName(page, "csv"));
     }
     if (sheet) names.push_back(ContactSheetFileName(context));
     return names;
+}
+
+nlohmann::ordered_json NullWhenEmpty(const std::string& text) {
+    return text.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(text);
+}
+
+// The program_number of the stream's program; null when no PMT lists it.
+nlohmann::ordered_json ProgramJson(const Catalogue& catalogue, uint16_t pid) {
+    const int32_t program = ProgramOfPid(catalogue, pid);
+    if (program < 0) return nullptr;
+    return catalogue.programs[static_cast<size_t>(program)].programNumber;
+}
+
+// The index's entry of a DVB stream, without its files.
+nlohmann::ordered_json StreamEntry(const Catalogue& catalogue, const SelectedStream& stream, const WriterStream& named,
+                                   int64_t pages, const std::optional<KelvaneReception>& reception) {
+    nlohmann::ordered_json entry = nlohmann::ordered_json::object();
+    entry["kind"] = "dvb";
+    entry["pid"] = stream.pid;
+    entry["language"] = NullWhenEmpty(stream.language);
+    entry["sdh"] = stream.hardOfHearing;
+    entry["program"] = ProgramJson(catalogue, stream.pid);
+    entry["service"] = NullWhenEmpty(stream.service);
+    entry["name"] = named.name;
+    entry["pages"] = pages;
+    if (reception) entry["reception"] = nlohmann::ordered_json(ReceptionJson(*reception));
+    return entry;
+}
+
+// The index's entry of a teletext page, without its files.
+nlohmann::ordered_json TeletextEntry(const Catalogue& catalogue, const SelectedTeletextPage& page,
+                                     const WriterStream& named, int64_t cues) {
+    nlohmann::ordered_json entry = nlohmann::ordered_json::object();
+    entry["kind"] = "teletext";
+    entry["pid"] = page.pid;
+    entry["teletext_page"] = TeletextPageText(page.number);
+    entry["language"] = NullWhenEmpty(page.language);
+    entry["sdh"] = page.hardOfHearing;
+    entry["program"] = ProgramJson(catalogue, page.pid);
+    entry["service"] = NullWhenEmpty(page.service);
+    entry["name"] = named.name;
+    entry["cues"] = cues;
+    return entry;
 }
 
 // -o, else the folder of the recording, where players look for subtitles.
@@ -158,6 +202,23 @@ bool WarnOfLostPages(const std::vector<PageTimeline>& timelines, FILE* err) {
     return lost;
 }
 
+// Removes the files the earlier index lists that this run did not write
+// again (this run's index and contact sheet, and the files `files` lists
+// for each of the `entries` streams), never the recording itself.
+StaleRemoval RemoveEarlierFiles(EarlierIndex& earlier, const WriterContext& context, size_t entries,
+                                const IndexStream::FileLister& files, const std::string& sheetName,
+                                const std::string& recording) {
+    if (earlier.files.empty()) return {};
+    const auto written = [&earlier](const std::string& name) { earlier.files.erase(name); };
+    for (size_t entry = 0; entry < entries; ++entry) files(entry, written);
+    written(sheetName);
+    written(IndexFileName(context, "json"));
+    written(IndexFileName(context, "csv"));
+    struct stat status {};
+    const bool known = stat(recording.c_str(), &status) == 0;
+    return RemoveStaleFiles(context.directory, earlier.files, known ? &status : nullptr);
+}
+
 }  // namespace
 
 int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FILE* err, ProgressBar* shared) {
@@ -210,12 +271,23 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
         contactSheet = sheetWriter.get();
         writers.push_back(std::move(sheetWriter));
     }
-    std::vector<nlohmann::json> members;
-    for (const SelectedStream& stream : streams)
-        members.push_back(
-            IndexMembers(stream.pid, stream.language,
-                         IndexClock{origin == TimeOrigin::Timeline ? "timeline" : "program", options.delayMs}));
-    auto indexWriter = std::make_unique<IndexStream>(context, std::move(members), text != nullptr);
+    const RecordingIdentity recording = IdentifyRecording(options.file);
+    // With --force, what the earlier run of this recording wrote, read
+    // before any of it is written again.
+    EarlierIndex earlier;
+    if (options.force) {
+        const std::string path = OutputPath(context.directory, IndexFileName(context, "json"));
+        earlier = ReadEarlierIndex(path, recording);
+        if (!earlier.problem.empty())
+            std::fprintf(err, "kelvane: warning: %s %s; no file of an earlier run is removed\n", path.c_str(),
+                         earlier.problem.c_str());
+    }
+    nlohmann::ordered_json head = nlohmann::ordered_json::object();
+    head[kIndexVersionMember] = kIndexVersion;
+    head["recording"] = RecordingJson(recording);
+    head.update(
+        IndexClockMembers(IndexClock{origin == TimeOrigin::Timeline ? "timeline" : "program", options.delayMs}));
+    auto indexWriter = std::make_unique<IndexStream>(context, head, text != nullptr);
     IndexStream& index = *indexWriter;
     writers.push_back(std::move(indexWriter));
 
@@ -266,14 +338,24 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
                          TeletextPageText(teletext->Pages()[i].number).c_str(),
                          CountText(static_cast<size_t>(teletext->Cues()[i].LeftOut()), "cue").c_str());
     }
-    // The contact sheet, then each stream's index files, the last names the
-    // run gives.
+    // The contact sheet, then the index, the last names the run gives.
     if (contactSheet != nullptr) contactSheet->Close(!interrupted);
-    std::vector<nlohmann::json> more(streams.size());
-    for (size_t i = 0; i < streams.size(); ++i) {
-        if (receptions[i]) more[i]["reception"] = ReceptionJson(*receptions[i]);
-    }
-    index.Close(more, !interrupted);
+    std::vector<nlohmann::ordered_json> entries;
+    for (size_t i = 0; i < streams.size(); ++i)
+        entries.push_back(
+            StreamEntry(catalogue, streams[i], context.streams[i], timelines[i].PageCount(), receptions[i]));
+    for (size_t i = 0; teletext && i < teletextPages.size(); ++i)
+        entries.push_back(
+            TeletextEntry(catalogue, teletextPages[i], context.teletextPages[i], teletext->Cues()[i].Count()));
+    const auto files = [&](size_t entry, const std::function<void(const std::string&)>& file) {
+        if (entry < streams.size())
+            ForEachStreamFile(context.streams[entry], options.formats, timelines[entry].PageCount(), file);
+        else
+            ForEachStreamFile(context.teletextPages[entry - streams.size()], teletextFormats, 0, file);
+    };
+    const std::string sheetName = sheet ? ContactSheetFileName(context) : std::string();
+    index.Close(entries, files, sheet ? nlohmann::json(sheetName) : nlohmann::json(nullptr), !interrupted);
+    const StaleRemoval removal = RemoveEarlierFiles(earlier, context, entries.size(), files, sheetName, options.file);
 
     if (!options.quiet) {
         for (size_t i = 0; i < streams.size(); ++i) {
@@ -283,10 +365,15 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
             PrintSummaryEntry(out, context.directory, entry, options.formats);
         }
         if (teletext) PrintTeletextSummary(out, context, *teletext, teletextFormats);
-        if (sheet)
-            std::fprintf(out, "Contact sheet: %s\n",
-                         OutputPath(context.directory, ContactSheetFileName(context)).c_str());
+        if (sheet) std::fprintf(out, "Contact sheet: %s\n", OutputPath(context.directory, sheetName).c_str());
+        std::fprintf(out, "Index: %s, %s\n", OutputPath(context.directory, IndexFileName(context, "json")).c_str(),
+                     OutputPath(context.directory, IndexFileName(context, "csv")).c_str());
+        if (removal.files > 0)
+            std::fprintf(out, "Removed from the earlier run: %s%s\n", CountText(removal.files, "file").c_str(),
+                         removal.folders > 0 ? (", " + CountText(removal.folders, "emptied folder")).c_str() : "");
     }
+    for (const std::string& failure : removal.failures)
+        std::fprintf(err, "kelvane: warning: cannot remove %s, a file of the earlier run\n", failure.c_str());
     const bool lost = WarnOfLostPages(timelines, err);
     if (interrupted) return kInterruptedExit;
     if (lost) return 1;

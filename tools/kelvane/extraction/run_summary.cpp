@@ -35,8 +35,6 @@ void PrintSummaryEntry(FILE* out, const std::string& directory, const SummaryEnt
         }
         std::fprintf(out, "  %s\n", OutputPath(directory, OutputFileName(entry.named, format)).c_str());
     }
-    std::fprintf(out, "  %s, %s (index)\n", OutputPath(directory, OutputFileName(entry.named, "json")).c_str(),
-                 OutputPath(directory, OutputFileName(entry.named, "csv")).c_str());
 }
 
 }  // namespace kelvane::cli

@@ -20,7 +20,8 @@ struct SummaryEntry {
 };
 
 // "PID 0x0103 [eng] Channel One: 3 pages", then one indented line per file
-// or group of files: the page images, each format's file, the index.
+// or group of files: the page images, each format's file (the recording's
+// index and contact sheet follow every stream's).
 // `formats` are the formats written for the entry (png only counts for DVB
 // streams).
 void PrintSummaryEntry(FILE* out, const std::string& directory, const SummaryEntry& entry,

@@ -2,17 +2,6 @@
 
 namespace kelvane::cli {
 
-namespace {
-
-// A CSV field in double quotes, its quotes doubled.
-std::string QuotedField(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + "\"";
-}
-
-}  // namespace
-
 nlohmann::json IndexPageJson(const PageRecord& page, const std::string* text) {
     nlohmann::json out = {
         {"number", page.number},
@@ -35,50 +24,76 @@ nlohmann::json IndexPageJson(const PageRecord& page, const std::string* text) {
     return out;
 }
 
-nlohmann::json IndexMembers(uint32_t pid, const std::string& language, const IndexClock& clock) {
-    return {
-        {"pid", pid},
-        {"language", language.empty() ? nlohmann::json(nullptr) : nlohmann::json(language)},
-        {"time_origin", clock.origin},
-        {"delay_ms", clock.delayMs},
-    };
-}
-
-std::string IndexCsvHeader(bool text) {
-    return std::string(
-               "number,pid,start_ms,end_ms,page_time_out,x,y,width,height,file,pts,"
-               "timeline_start_ms,timeline_end_ms,display_width,display_height") +
-           (text ? ",text\n" : "\n");
-}
-
-std::string IndexCsvRow(const PageRecord& page, const std::string* text) {
-    // File names are made by this host (letters, digits, '_' and '.'), so
-    // only the text needs quoting.
-    const std::string fields[] = {std::to_string(page.pid),
-                                  std::to_string(page.startMs),
-                                  std::to_string(page.endMs),
-                                  std::to_string(page.pageTimeOut),
-                                  std::to_string(page.box.x),
-                                  std::to_string(page.box.y),
-                                  std::to_string(page.box.width),
-                                  std::to_string(page.box.height),
-                                  page.file,
-                                  page.ptsPresent ? std::to_string(page.pts) : std::string(),
-                                  std::to_string(TicksToMs(page.timelineStartTicks)),
-                                  std::to_string(TicksToMs(page.timelineEndTicks)),
-                                  std::to_string(page.pageWidth),
-                                  std::to_string(page.pageHeight)};
-    std::string out = std::to_string(page.number);
-    for (const std::string& field : fields) {
-        out += ',';
-        out += field;
-    }
-    if (text != nullptr) {
-        out += ',';
-        out += QuotedField(*text);
-    }
-    out += '\n';
+nlohmann::ordered_json IndexClockMembers(const IndexClock& clock) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    out["time_origin"] = clock.origin;
+    out["delay_ms"] = clock.delayMs;
     return out;
+}
+
+std::string IndexCsvHeader() {
+    static const char* const kNames[kIndexColumns] = {"kind",
+                                                      "pid",
+                                                      "teletext_page",
+                                                      "language",
+                                                      "number",
+                                                      "start_ms",
+                                                      "end_ms",
+                                                      "page_time_out",
+                                                      "x",
+                                                      "y",
+                                                      "width",
+                                                      "height",
+                                                      "file",
+                                                      "pts",
+                                                      "timeline_start_ms",
+                                                      "timeline_end_ms",
+                                                      "display_width",
+                                                      "display_height",
+                                                      "first_row",
+                                                      "text"};
+    std::vector<std::string> cells(kNames, kNames + kIndexColumns);
+    return CsvLine(cells);
+}
+
+std::string CsvCell(const std::string& text, bool quoted) {
+    if (!quoted && text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string out = "\"";
+    for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+std::string CsvLine(const std::vector<std::string>& cells) {
+    std::string out;
+    for (size_t i = 0; i < kIndexColumns; ++i) {
+        if (i > 0) out += ',';
+        if (i < cells.size()) out += cells[i];
+    }
+    return out + '\n';
+}
+
+std::string IndexCsvRow(const PageRecord& page, const std::string& language, const std::string* text) {
+    std::vector<std::string> cells(kIndexColumns);
+    cells[kKindColumn] = "dvb";
+    cells[kPidColumn] = std::to_string(page.pid);
+    cells[kLanguageColumn] = CsvCell(language);
+    cells[kNumberColumn] = std::to_string(page.number);
+    cells[kStartColumn] = std::to_string(page.startMs);
+    cells[kEndColumn] = std::to_string(page.endMs);
+    cells[kPageTimeOutColumn] = std::to_string(page.pageTimeOut);
+    cells[kXColumn] = std::to_string(page.box.x);
+    cells[kYColumn] = std::to_string(page.box.y);
+    cells[kWidthColumn] = std::to_string(page.box.width);
+    cells[kHeightColumn] = std::to_string(page.box.height);
+    // A --name template may give file names a comma or a quote.
+    cells[kFileColumn] = CsvCell(page.file);
+    if (page.ptsPresent) cells[kPtsColumn] = std::to_string(page.pts);
+    cells[kTimelineStartColumn] = std::to_string(TicksToMs(page.timelineStartTicks));
+    cells[kTimelineEndColumn] = std::to_string(TicksToMs(page.timelineEndTicks));
+    cells[kDisplayWidthColumn] = std::to_string(page.pageWidth);
+    cells[kDisplayHeightColumn] = std::to_string(page.pageHeight);
+    if (text != nullptr) cells[kTextColumn] = CsvCell(*text, true);
+    return CsvLine(cells);
 }
 
 std::string IndexCsvIncompleteLine() {

@@ -1,26 +1,10 @@
 #include "index/teletext_outputs.h"
 
+#include "index/subtitle_index.h"
+
 namespace kelvane::cli {
 
-namespace {
-
-std::string CsvQuoted(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + "\"";
-}
-
-}  // namespace
-
-nlohmann::json TeletextIndexMembers(const WriterStream& page) {
-    return {
-        {"pid", page.pid},
-        {"teletext_page", TeletextPageText(page.teletextPage)},
-        {"language", page.language.empty() ? nlohmann::json(nullptr) : nlohmann::json(page.language)},
-    };
-}
-
-nlohmann::json TeletextCueJson(const TeletextCue& teletext) {
+nlohmann::json TeletextCueJson(const WriterStream& page, const TeletextCue& teletext) {
     const TextCue& cue = teletext.cue;
     nlohmann::json lines = nlohmann::json::array();
     for (size_t l = 0; l < cue.lines.size(); ++l) {
@@ -29,15 +13,24 @@ nlohmann::json TeletextCueJson(const TeletextCue& teletext) {
                          {"colour", line.colour.empty() ? nlohmann::json(nullptr) : nlohmann::json(line.colour)},
                          {"text", line.text}});
     }
-    return {{"number", teletext.number}, {"start_ms", cue.startMs}, {"end_ms", cue.endMs}, {"lines", lines}};
+    return {{"pid", page.pid},           {"teletext_page", TeletextPageText(page.teletextPage)},
+            {"number", teletext.number}, {"start_ms", cue.startMs},
+            {"end_ms", cue.endMs},       {"lines", lines}};
 }
 
-std::string TeletextCsvHeader() { return "number,start_ms,end_ms,first_row,text\n"; }
-
-std::string TeletextCsvRow(const TeletextCue& teletext) {
+std::string TeletextCsvRow(const WriterStream& page, const TeletextCue& teletext) {
     const TextCue& cue = teletext.cue;
-    return std::to_string(teletext.number) + "," + std::to_string(cue.startMs) + "," + std::to_string(cue.endMs) + "," +
-           std::to_string(teletext.rows.front()) + "," + CsvQuoted(CueText(cue)) + "\n";
+    std::vector<std::string> cells(kIndexColumns);
+    cells[kKindColumn] = "teletext";
+    cells[kPidColumn] = std::to_string(page.pid);
+    cells[kTeletextPageColumn] = TeletextPageText(page.teletextPage);
+    cells[kLanguageColumn] = CsvCell(page.language);
+    cells[kNumberColumn] = std::to_string(teletext.number);
+    cells[kStartColumn] = std::to_string(cue.startMs);
+    cells[kEndColumn] = std::to_string(cue.endMs);
+    if (!teletext.rows.empty()) cells[kFirstRowColumn] = std::to_string(teletext.rows.front());
+    cells[kTextColumn] = CsvCell(CueText(cue), true);
+    return CsvLine(cells);
 }
 
 }  // namespace kelvane::cli

@@ -155,4 +155,8 @@ std::string BdnXmlName(const WriterStream& stream) {
 
 std::string ContactSheetFileName(const WriterContext& context) { return context.stem + ".html"; }
 
+std::string IndexFileName(const WriterContext& context, const std::string& extension) {
+    return context.stem + "." + extension;
+}
+
 }  // namespace kelvane::cli

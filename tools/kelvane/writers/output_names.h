@@ -57,5 +57,8 @@ std::string NumberedImageName(int number);
 std::string BdnXmlName(const WriterStream& stream);
 // rec.html: the contact sheet of every stream of the recording.
 std::string ContactSheetFileName(const WriterContext& context);
+// rec.json, rec.csv: the index of every stream of the recording, named
+// after the recording whatever --name gives its streams.
+std::string IndexFileName(const WriterContext& context, const std::string& extension);
 
 }  // namespace kelvane::cli

@@ -1,5 +1,7 @@
 #include "tsfile/file_tail.h"
 
+#include <algorithm>
+
 #include "platform/input_file.h"
 #include "ts/recording_span.h"
 #include "ts/transport_packet.h"
@@ -11,10 +13,15 @@ void NoteFileTail(InputFile& file, int64_t dataStart, int32_t packetSize, int64_
     file.ClearState();
     if (!file.Seek(0, InputFile::SeekFrom::End)) return;
     const int64_t fileEnd = file.Tell();
-    if (fileEnd <= dataStart || packetSize <= 0 || capacity < packetSize) return;
-    const int64_t packetsEnd = fileEnd - (fileEnd - dataStart) % packetSize;
+    if (fileEnd - dataStart < kTransportPacketSize || packetSize < kTransportPacketSize || capacity < packetSize)
+        return;
+    // The last packet is the last whose 188 bytes the file holds: 192-byte
+    // packets have no prefix after it, and a cut file may end inside the
+    // bytes after a 204- or 208-byte packet.
+    const int64_t lastStart = dataStart + (fileEnd - dataStart - kTransportPacketSize) / packetSize * packetSize;
+    const int64_t packetsEnd = std::min(fileEnd, lastStart + packetSize);
     const int64_t chunk = capacity - capacity % packetSize;
-    int64_t start = packetsEnd - chunk;
+    int64_t start = lastStart + packetSize - chunk;
     if (start < scannedEnd) start = scannedEnd;
     if (start < dataStart) start = dataStart;
     if (start >= packetsEnd) return;

@@ -9,8 +9,9 @@ namespace kelvane {
 class InputFile;
 class RecordingSpan;
 
-// Reads up to capacity bytes that end at the file's last whole packet
-// (packets of packetSize bytes from dataStart), none before scannedEnd, into
+// Reads up to capacity bytes that end with the file's last packet (packets
+// of packetSize bytes from dataStart, the last one taken when its 188 bytes
+// are there), none before scannedEnd, into
 // buffer, and notes the clock of every packet found there in span. Packets
 // are found by their sync byte, also where the file lost bytes inside the
 // stretch. Changes the position and, at most, the state of file.

@@ -53,11 +53,13 @@ ScanResult ScanFile(InputFile& file, CatalogueScan& catalogue, RecordingSpan& sp
         if (file.Good()) scannedEnd = file.Tell();
         // Every other chunk: skip the stretch of one chunk after each read.
         if (file.Good()) file.Seek(file.Tell() + chunkSize, InputFile::SeekFrom::Begin);
-        // A chunk that the file ended inside is scanned for the whole
-        // packets it holds; the scan then ends.
-        const int32_t wholeLength = static_cast<int32_t>(delivered - delivered % packetSize);
-        if (wholeLength > 0) {
-            ScanChunk(catalogue, span, chunk.get(), wholeLength, packetSize);
+        // A chunk that the file ended inside is scanned for the packets it
+        // holds whole, the last one too when its 188 bytes arrived without
+        // the bytes that follow it (the next packet's prefix of 192-byte
+        // packets, the end of a cut 204- or 208-byte packet); the scan then
+        // ends.
+        if (delivered >= kTransportPacketSize) {
+            ScanChunk(catalogue, span, chunk.get(), static_cast<int32_t>(delivered), packetSize);
             scanned = true;
             if (catalogue.Complete()) {
                 result = ScanResult::Complete;

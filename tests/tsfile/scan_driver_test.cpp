@@ -190,6 +190,57 @@ TEST(ScanChunk, WholePacketsOfThePacketSizeOnly) {
     }
 }
 
+// The file's last packet is scanned when its 188 bytes are there, whatever
+// of its framing is not: 192-byte packets have no prefix after the last one,
+// and a cut file may lose the bytes after a 204- or 208-byte packet. The
+// PMT is the last packet of a file shorter than one chunk, or of the third
+// stretch, read in part; the last packet's clock comes from the file's end.
+TEST(ScanDriver, TheFilesLastPacketIsScanned) {
+    struct Case {
+        int packetSize;
+        int packets;
+        size_t cut;  // bytes taken off the file's end
+        bool pmtSeen;
+    };
+    const int ppc192 = PacketsPerChunk(192);
+    const Case cases[] = {
+        {188, 600, 0, true},   {188, 600, 1, false},
+        {192, 600, 0, true},   {192, 2 * ppc192 + 5, 0, true},
+        {192, 600, 1, false},  {204, 600, 0, true},
+        {204, 600, 16, true},  {204, 2 * PacketsPerChunk(204) + 5, 10, true},
+        {204, 600, 17, false}, {208, 600, 20, true},
+        {208, 600, 21, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.packetSize << " bytes, " << c.packets << " packets, cut " << c.cut);
+        TsWriter ts(c.packetSize);
+        ts.Section(0, test::PatSection(1, {{1, 0x100}}));
+        while (ts.packetCount() < c.packets - 1) ts.Null();
+        ts.Section(0x100,
+                   test::PmtSection(1, 0x101, {{0x06, 0x102, test::SubtitlingDescriptor({{"eng", 0x10, 1, 1}})}}));
+        ASSERT_EQ(ts.packetCount(), c.packets);
+        TempTsFile temp(Truncated(ts.bytes(), ts.bytes().size() - c.cut));
+        Scan scan(temp.widePath());
+        EXPECT_EQ(scan.Run(), c.pmtSeen ? ScanResult::Complete : ScanResult::Incomplete);
+        EXPECT_EQ(scan.catalogue->Complete(), c.pmtSeen);
+        EXPECT_EQ(scan.readPosition, c.packetSize == 192 ? 4 : 0);
+    }
+    for (int packetSize : {188, 192, 204, 208}) {
+        SCOPED_TRACE(packetSize);
+        TsWriter ts(packetSize);
+        WritePsi(ts, false);
+        while (ts.packetCount() < 3000) ts.Null();
+        test::PacketOptions clock;
+        clock.pcr = 123456;
+        ts.AdaptationOnlyPacket(0x101, clock);
+        TempTsFile temp(ts.bytes());
+        Scan scan(temp.widePath());
+        EXPECT_EQ(scan.Run(), ScanResult::Complete);
+        EXPECT_TRUE(scan.span.PcrFound());
+        EXPECT_EQ(scan.span.LastPcr(), 123456u);
+    }
+}
+
 // With 188-byte packets the 426th chunk read takes the bytes requested past
 // 80,000,000: it is still scanned, and no chunk after it is read.
 TEST(ScanDriver, ReadLimit) {

@@ -266,7 +266,8 @@ typedef struct KelvaneTeletextRow {
 typedef struct KelvaneReception {
     uint32_t packets;             /* transport packets of the PID that GetNextSubtitle read */
     uint32_t continuityErrors;    /* continuity_counter discontinuities */
-    uint32_t pesDamaged;          /* PES packets that lost data: a gap, or a PES_packet_length the data did not reach */
+    uint32_t pesDamaged;          /* PES packets that lost data: a gap, a PES_packet_length the data did not
+                                     reach, or dropped whole (beyond 512,000 bytes, or its start lost) */
     uint32_t segmentsDropped;     /* segmentsBadLength + segmentsUnknownType + segmentsCut */
     uint32_t segmentsBadLength;   /* segments whose segment_length runs past their PES packet */
     uint32_t segmentsUnknownType; /* segments of a segment_type the decoder does not know */

@@ -118,7 +118,10 @@ bool Completed(PesAssembler& a) {
 }
 
 bool TakeContinuation(PesAssembler& a, const uint8_t* payload, int32_t size, Continuity continuity, int32_t lost) {
-    if (!a.synced || !a.collecting) {
+    if (!a.synced) return false;
+    if (!a.collecting) {
+        // Data of a PES packet whose start was lost: the whole of it goes.
+        if (continuity == Continuity::Broken && a.length == 0 && size > 0) ++a.reception.pesDamaged;
         return false;
     }
     if (continuity == Continuity::Broken) {
@@ -132,6 +135,7 @@ bool TakeContinuation(PesAssembler& a, const uint8_t* payload, int32_t size, Con
     if (!Reserve(a, int64_t{a.length} + size)) {
         a.length = PesAssembler::kOverflowed;
         a.collecting = false;
+        ++a.reception.pesDamaged;
         return false;
     }
     std::memcpy(a.buffer.get() + a.length, payload, static_cast<size_t>(size));
@@ -212,10 +216,10 @@ bool AssemblePacket(PesAssembler& assembler, const uint8_t* packet) {
     if (continuity == Continuity::Duplicate) {
         return false;
     }
-    if (info.pesStart) {
-        return TakeStart(assembler, info, payload, size, continuity);
-    }
-    return TakeContinuation(assembler, payload, size, continuity, lost);
+    const bool complete = info.pesStart ? TakeStart(assembler, info, payload, size, continuity)
+                                        : TakeContinuation(assembler, payload, size, continuity, lost);
+    if (complete && assembler.gapCount > 0) ++assembler.reception.pesDamaged;
+    return complete;
 }
 
 void ClearCompleted(PesAssembler& assembler) {
@@ -231,6 +235,8 @@ void ClearCompleted(PesAssembler& assembler) {
 bool TakeUnfinished(PesAssembler& assembler) {
     TakeCarried(assembler);
     if (assembler.length <= 0 || assembler.length > PesAssembler::kBufferCapacity) return false;
+    // The end of the file is no loss of reception; gaps before it are.
+    if (assembler.gapCount > 0) ++assembler.reception.pesDamaged;
     MarkShortEnd(assembler);
     return true;
 }

@@ -70,8 +70,9 @@ struct PesAssembler {
     // for a PES packet that completes at its announced length.
     int32_t lostEstimate = 0;
     int32_t capacity = 0;  // bytes of buffer, kInitialCapacity to kBufferCapacity
-    // What reception lost on the stream: the assembler counts continuity
-    // errors, the subtitle pump the rest.
+    // What reception lost on the stream: the assembler counts packets out
+    // of continuity and PES packets that lost data, the subtitle pump the
+    // packets and the segments.
     ReceptionCounters reception;
     uint8_t carryBuffer[kCarryCapacity];
 

@@ -201,7 +201,6 @@ PumpOutcome GetNextSubtitle(const PacketSource& source, std::vector<SubtitleChan
         }
         if (channel != nullptr) ++channel->assembler->reception.packets;
         if (channel != nullptr && AssemblePacket(*channel->assembler, packet)) {
-            if (channel->assembler->gapCount > 0) ++channel->assembler->reception.pesDamaged;
             if (channel->teletext) {
                 DecodeTeletext(*channel);
                 if (DeliverWaitingTeletext(source, channels, outputs)) {

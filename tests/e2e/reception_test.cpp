@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "e2e/library_host.h"
-#include "support/ts_reader.h"
 #include "support/next_subtitle.h"
+#include "support/ts_reader.h"
+#include "support/ts_writer.h"
 
 namespace kelvane::test {
 namespace {
@@ -136,6 +137,58 @@ TEST(Reception, ContinuityErrorsAreThePacketsLost) {
         EXPECT_EQ(k->GetReception(c.pid, nullptr), E_POINTER);
         EXPECT_EQ(k->Release(), 0u);
         std::filesystem::remove(path);
+    }
+}
+
+// PES packets that are dropped whole count as damaged: one longer than the
+// 512,000 bytes a PES packet may fill, and one whose first packet was lost.
+TEST(Reception, PesPacketsDroppedWholeCountAsDamaged) {
+    constexpr uint16_t kPid = 0x102;
+    const Bytes page = {0x20, 0x00, 0x0F, 0x10, 0x00, 0x01, 0x00, 0x02, 0x05,
+                        0x00, 0x0F, 0x80, 0x00, 0x01, 0x00, 0x00, 0xFF};
+    struct Case {
+        const char* name;
+        size_t size;     // of the PES packet between the two pages
+        bool startLost;  // its first transport packet is not in the file
+    };
+    const Case cases[] = {{"longer than 512000 bytes", 512100, false}, {"start lost", 1000, true}};
+    LibraryHost host;
+    ASSERT_TRUE(host.Loaded());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TsWriter ts;
+        ts.Section(0, PatSection(1, {{1, 0x100}}));
+        ts.Section(0x100, PmtSection(1, 0x1FFF, {{0x06, kPid, SubtitlingDescriptor({{"eng", 0x10, 1, 1}})}}));
+        ts.Pes(kPid, PesPacket(0xBD, page, 900000));
+        const size_t before = ts.bytes().size();
+        Bytes middle = {0x20, 0x00};
+        middle.resize(c.size, 0xFF);
+        ts.Pes(kPid, PesPacket(0xBD, middle, 990000, std::nullopt, true));
+        Bytes image = ts.bytes();
+        if (c.startLost)
+            image.erase(image.begin() + static_cast<ptrdiff_t>(before),
+                        image.begin() + static_cast<ptrdiff_t>(before + 188));
+        ts.ClearBytes();
+        ts.Pes(kPid, PesPacket(0xBD, page, 1080000));
+        ts.Pes(kPid, PesPacket(0xBD, page, 1170000));
+        ts.Null(10);  // the packet size is found over 2200 bytes
+        image.insert(image.end(), ts.bytes().begin(), ts.bytes().end());
+        const TempTsFile file(image);
+
+        IKelvane* kelvane = host.NewObject();
+        ASSERT_NE(kelvane, nullptr);
+        IKelvane3* k = Query(kelvane);
+        ASSERT_NE(k, nullptr);
+        kelvane->Release();
+        ASSERT_EQ(k->OpenFile(file.widePath().c_str()), S_OK);
+        ASSERT_EQ(k->ScanFile(), S_OK);
+        ASSERT_EQ(k->AddSubtitleStream(kPid, 0, 0), S_OK);
+        EXPECT_GE(ReadAll(k), 2);
+        KelvaneReception reception{};
+        ASSERT_EQ(k->GetReception(kPid, &reception), S_OK);
+        EXPECT_EQ(reception.pesDamaged, 1u);
+        EXPECT_EQ(reception.continuityErrors, c.startLost ? 1u : 0u);
+        EXPECT_EQ(k->Release(), 0u);
     }
 }
 

@@ -142,6 +142,89 @@ TEST_F(PesAssemblerTest, LostPacketsLeaveAGapInThePes) {
     }
 }
 
+// A PES packet B between two one-packet PES packets, its transport packets
+// lost or repeated: each PES packet that lost data counts once in
+// pesDamaged, whether it is delivered with its gaps or dropped whole.
+TEST_F(PesAssemblerTest, PesPacketsThatLostDataAreCountedOnce) {
+    struct Case {
+        const char* name;
+        size_t size;                  // of B's data
+        bool unbounded;               // B's PES_packet_length 0
+        bool first;                   // B is the stream's first PES packet
+        std::vector<size_t> dropped;  // B's transport packets not fed
+        int repeated;                 // one of them fed twice, -1 for none
+        int delivered;                // PES packets completed, of A, B, C and the last
+        uint32_t damaged;
+    };
+    const std::vector<size_t> seven = {1, 3, 5, 7, 9, 11, 13};
+    const Case cases[] = {
+        {"arrives whole", 800, false, false, {}, -1, 4, 0},
+        {"packet repeated", 800, false, false, {}, 2, 4, 0},
+        {"one packet lost", 800, false, false, {2}, -1, 4, 1},
+        // Collection stops at the sixth gap; what came before it is
+        // delivered at C's start, C at the last one's.
+        {"seven packets lost", 170 + 184 * 19, false, false, seven, -1, 3, 1},
+        {"start lost", 800, false, false, {0}, -1, 3, 1},
+        {"start lost before the stream's first PES", 800, false, true, {0}, -1, 2, 0},
+        {"beyond 512000 bytes", 512001, true, false, {}, -1, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        assembler = std::make_unique<PesAssembler>();
+        test::TsWriter ts;
+        if (!c.first) ts.Pes(test::kSubtitlePid, test::PesPacket(0xBD, PesData(150, 1), kPtsA));
+        const size_t bFrom = test::SplitPackets(ts).size();
+        ts.Pes(test::kSubtitlePid, test::PesPacket(0xBD, PesData(c.size, 2), kPtsB, std::nullopt, c.unbounded));
+        const size_t bTo = test::SplitPackets(ts).size();
+        ts.Pes(test::kSubtitlePid, test::PesPacket(0xBD, PesData(150, 3), kPtsC));
+        ts.Pes(test::kSubtitlePid, test::PesPacket(0xBD, PesData(10, 4), kPtsC));
+        const std::vector<Packet> packets = test::SplitPackets(ts);
+        int delivered = 0;
+        for (size_t i = 0; i < packets.size(); ++i) {
+            const bool inB = i >= bFrom && i < bTo;
+            if (inB && std::find(c.dropped.begin(), c.dropped.end(), i - bFrom) != c.dropped.end()) continue;
+            const int times = inB && static_cast<int>(i - bFrom) == c.repeated ? 2 : 1;
+            for (int t = 0; t < times; ++t) {
+                if (!Feed(packets[i])) continue;
+                if (assembler->pts == static_cast<int64_t>(kPtsB)) {
+                    EXPECT_EQ(assembler->Gaps().size(), std::min<size_t>(c.dropped.size(), PesAssembler::kMaxGaps));
+                }
+                ++delivered;
+                ClearCompleted(*assembler);
+            }
+        }
+        EXPECT_EQ(delivered, c.delivered);
+        EXPECT_EQ(assembler->reception.pesDamaged, c.damaged);
+        // Nothing is counted again when the stream starts over.
+        ResetAssembler(*assembler);
+        EXPECT_EQ(assembler->reception.pesDamaged, c.damaged);
+    }
+}
+
+// At the end of the file the PES packet under way is taken as it came: the
+// cut alone does not count it as damaged, a gap before the cut does.
+TEST_F(PesAssemblerTest, PesPacketCutByTheEndOfTheFileIsTakenAsItCame) {
+    struct Case {
+        const char* name;
+        std::vector<size_t> fed;  // of the five packets of an 800-byte PES
+        std::vector<int32_t> gaps;
+        uint32_t damaged;
+    };
+    const Case cases[] = {
+        {"cut", {0, 1, 2}, {538}, 0},
+        {"gap, then cut", {0, 2}, {170, 354}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        assembler = std::make_unique<PesAssembler>();
+        const std::vector<Packet> packets = PesPackets(PesData(800, 1), kPtsA, 3);
+        for (size_t i : c.fed) EXPECT_FALSE(Feed(packets[i]));
+        ASSERT_TRUE(TakeUnfinished(*assembler));
+        EXPECT_EQ(std::vector<int32_t>(assembler->Gaps().begin(), assembler->Gaps().end()), c.gaps);
+        EXPECT_EQ(assembler->reception.pesDamaged, c.damaged);
+    }
+}
+
 TEST_F(PesAssemblerTest, OnePacketPesCompletesAtItsOwnPacket) {
     const Bytes first = PesData(150, 1);
     const Bytes second = PesData(120, 2);
@@ -326,6 +409,7 @@ TEST_F(PesAssemblerTest, GrowthRefusedByTheBudgetDropsOnlyThatPes) {
     EXPECT_EQ(assembler->capacity, 4 * PesAssembler::kInitialCapacity);
     EXPECT_EQ(budget.Used() - kHeld, static_cast<size_t>(assembler->capacity));
     EXPECT_EQ(assembler->length, PesAssembler::kOverflowed);
+    EXPECT_EQ(assembler->reception.pesDamaged, 1u);
     // Dropped at the next start; the PES packets after it come whole.
     EXPECT_TRUE(FeedPes(small, kPtsC, false).empty());
     EXPECT_EQ(FeedPes(other, kPtsA, false), std::vector<Bytes>{small});

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <vector>
 
 namespace kelvane::cli::testing {
@@ -325,6 +326,58 @@ TEST(OutputFilesProgramTest, ASecondSignalStopsAtOnceWithWholeFilesOnly) {
     EXPECT_FALSE(Has(names, "many_pages.json"));
     EXPECT_FALSE(Has(names, "many_pages.csv"));
     EXPECT_FALSE(Has(names, "many_pages.html"));
+}
+
+// With --force, an interrupted run removes the earlier run's files only
+// once its own all have their names: after a first signal the earlier
+// pages past the interruption, the BDN folder no longer asked for and its
+// images go; after a second one nothing of the earlier run does.
+TEST(OutputFilesProgramTest, ASignalRemovesTheEarlierRunsFilesOnlyOnceEveryFileIsNamed) {
+    TempDirectory dir;
+    const std::string input = dir / "many_pages.ts";
+    WriteManyPages(input, 400);
+    const fs::path out = dir.Path() / "out";
+    ASSERT_EQ(RunKelvane({"extract", "--quiet", "-f", "png,bdn", "-o", out.string(), input}).exitCode, 0);
+    const std::string earlier = ReadTextFile(out / "many_pages.json");
+    const auto listed = [](const std::string& text) {
+        std::set<std::string> files = {"many_pages.json", "many_pages.csv"};
+        const nlohmann::json index = nlohmann::json::parse(text);
+        for (const nlohmann::json& stream : index["streams"])
+            for (const nlohmann::json& file : stream["files"]) files.insert(file.get<std::string>());
+        if (index["contact_sheet"].is_string()) files.insert(index["contact_sheet"].get<std::string>());
+        return files;
+    };
+    const auto present = [&out] {
+        std::set<std::string> files;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(out))
+            if (!entry.is_directory() || fs::is_empty(entry.path()))
+                files.insert(entry.path().lexically_relative(out).generic_string());
+        return files;
+    };
+    ASSERT_GT(listed(earlier).size(), 2000u);
+    for (bool twice : {true, false}) {
+        SCOPED_TRACE(twice ? "two signals" : "one signal");
+        const int watch = WatchNames(out / "many_pages.eng");
+        RunningProgram program({"extract", "--quiet", "--force", "-f", "png", "-o", out.string(), input});
+        WaitForFirstPage(watch);
+        close(watch);
+        if (twice) program.Signal(SIGSTOP);
+        program.Signal(SIGINT);
+        if (twice) program.Signal(SIGTERM), program.Signal(SIGCONT);
+        EXPECT_EQ(program.Wait(), 130) << program.Err();
+        EXPECT_FALSE(HasPart(FileNames(out)));
+        if (twice) {
+            // The earlier index and every file it lists stay.
+            EXPECT_EQ(ReadTextFile(out / "many_pages.json"), earlier);
+            const std::set<std::string> files = present();
+            for (const std::string& name : listed(earlier)) EXPECT_TRUE(files.count(name)) << name;
+            continue;
+        }
+        const std::string now = ReadTextFile(out / "many_pages.json");
+        EXPECT_EQ(nlohmann::json::parse(now)["complete"], false);
+        EXPECT_LT(listed(now).size(), listed(earlier).size() / 2);
+        EXPECT_EQ(present(), listed(now));
+    }
 }
 
 // A second signal while the first one's files are being finished stops at

@@ -256,6 +256,17 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
     NameStreams(context, streams, teletextPages, options.nameTemplate);
     PrepareOutputDirectory(context.directory, FixedOutputNames(context, sheet, TextFormats(options), teletextFormats),
                            options.force);
+    const RecordingIdentity recording = IdentifyRecording(options.file);
+    // With --force, what the earlier run of this recording wrote, read
+    // before any of it is written again.
+    EarlierIndex earlier;
+    if (options.force) {
+        const std::string path = OutputPath(context.directory, IndexFileName(context, "json"));
+        earlier = ReadEarlierIndex(path, recording);
+        if (!earlier.problem.empty())
+            std::fprintf(err, "kelvane: warning: %s %s; no file of an earlier run is removed\n", path.c_str(),
+                         earlier.problem.c_str());
+    }
 
     std::vector<std::unique_ptr<PageWriter>> writers = MakeWriters(options.formats, context);
     if (!teletextPages.empty() && TextFormats(options).empty()) {
@@ -270,17 +281,6 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
         auto sheetWriter = std::make_unique<ContactSheet>(context, options.file);
         contactSheet = sheetWriter.get();
         writers.push_back(std::move(sheetWriter));
-    }
-    const RecordingIdentity recording = IdentifyRecording(options.file);
-    // With --force, what the earlier run of this recording wrote, read
-    // before any of it is written again.
-    EarlierIndex earlier;
-    if (options.force) {
-        const std::string path = OutputPath(context.directory, IndexFileName(context, "json"));
-        earlier = ReadEarlierIndex(path, recording);
-        if (!earlier.problem.empty())
-            std::fprintf(err, "kelvane: warning: %s %s; no file of an earlier run is removed\n", path.c_str(),
-                         earlier.problem.c_str());
     }
     nlohmann::ordered_json head = nlohmann::ordered_json::object();
     head[kIndexVersionMember] = kIndexVersion;
@@ -300,8 +300,8 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
         });
     }
     // A signal stops the reading; what was decoded is then written as at the
-    // end of the file (the OCR of the pages read goes on), the indexes
-    // marked incomplete.
+    // end of the file (the OCR of the pages read goes on), the index marked
+    // incomplete.
     bool interrupted = false;
     const auto stop = [&interrupted, &progress, err] {
         if (!InterruptionRequested()) return false;

@@ -28,10 +28,10 @@ bool ReadSeiValue(ByteReader& nal, int32_t* at, int64_t* value) {
 }
 
 // Keeps size bytes of the payload at nal[at], or as many as the snapshot holds.
-void KeepPicTiming(VideoWorkspace& workspace, VideoScanState& state, const ByteReader& nal, int32_t at, int64_t size) {
-    const int64_t capacity = VideoWorkspace::kPicTimingSnapshotSize;
-    std::memset(workspace.picTimingSnapshot, 0, sizeof workspace.picTimingSnapshot);
-    nal.CopyTo(workspace.picTimingSnapshot, at, static_cast<int32_t>(size < capacity ? size : capacity));
+void KeepPicTiming(VideoScanState& state, const ByteReader& nal, int32_t at, int64_t size) {
+    const int64_t capacity = VideoScanState::kPicTimingSnapshotSize;
+    std::memset(state.picTimingSnapshot, 0, sizeof state.picTimingSnapshot);
+    nal.CopyTo(state.picTimingSnapshot, at, static_cast<int32_t>(size < capacity ? size : capacity));
     state.picTimingSnapshotTaken = true;
 }
 
@@ -48,7 +48,7 @@ void ParseSei(VideoWorkspace& workspace, FormatDetails& stream, VideoScanState& 
     if (payloadSize > available) payloadSize = available;
     if (payloadType == kSeiPicTiming) {
         if (!state.picTimingSnapshotTaken) {
-            KeepPicTiming(workspace, state, nal, at, payloadSize);
+            KeepPicTiming(state, nal, at, payloadSize);
         } else if (state.spsSummaryStored) {
             BitReader reader(workspace.nalBuffer.get(), nalLength, at, 0);
             ParsePicTiming(workspace, stream, state, reader);

@@ -212,7 +212,7 @@ void ParseSps(VideoWorkspace& workspace, FormatDetails& stream, VideoScanState& 
     video.bitRate = 0;
     video.pictureStructure = 0;
     if (state.picTimingSnapshotTaken) {
-        BitReader snapshot(workspace.picTimingSnapshot, VideoWorkspace::kPicTimingSnapshotSize);
+        BitReader snapshot(state.picTimingSnapshot, VideoScanState::kPicTimingSnapshotSize);
         ParsePicTiming(workspace, stream, state, snapshot);
     }
     stream.detailsComplete = true;

@@ -57,8 +57,7 @@ SequenceExtension ReadSequenceExtension(ByteReader& bytes, int32_t e) {
 
 }  // namespace
 
-int32_t ParseSequenceHeader(VideoWorkspace& workspace, FormatDetails& stream, VideoScanState& state, ByteReader& bytes,
-                            int32_t n) {
+int32_t ParseSequenceHeader(FormatDetails& stream, VideoScanState& state, ByteReader& bytes, int32_t n) {
     // A header cut by the end of the data is skipped; the stream is tried
     // again with its next PES packet.
     if (!bytes.Holds(n, kSequenceHeaderSize)) return n + 1;
@@ -102,7 +101,7 @@ int32_t ParseSequenceHeader(VideoWorkspace& workspace, FormatDetails& stream, Vi
         video.pictureStructure = 0;
         if (state.pictureSnapshotTaken) {
             int32_t ignored = 0;
-            ByteReader snapshot(workspace.pictureSnapshot, VideoWorkspace::kPictureSnapshotSize);
+            ByteReader snapshot(state.pictureSnapshot, VideoScanState::kPictureSnapshotSize);
             ParsePictureCodingExtension(video, state, snapshot, 0, &ignored);
         }
         stream.detailsComplete = true;

@@ -25,11 +25,11 @@ bool ExtensionNearStart(ByteReader& bytes, int32_t start) {
 
 // Keeps the picture at bytes[n] until the sequence header is known; returns
 // where the scan goes on.
-int32_t TakePictureSnapshot(VideoWorkspace& workspace, VideoScanState& state, const ByteReader& bytes, int32_t n) {
-    int32_t size = VideoWorkspace::kPictureSnapshotSize;
-    int32_t copied = bytes.CopyTo(workspace.pictureSnapshot, n, size);
+int32_t TakePictureSnapshot(VideoScanState& state, const ByteReader& bytes, int32_t n) {
+    int32_t size = VideoScanState::kPictureSnapshotSize;
+    int32_t copied = bytes.CopyTo(state.pictureSnapshot, n, size);
     // Bytes the data did not fill are zero, not left from an earlier picture.
-    std::memset(workspace.pictureSnapshot + copied, 0, static_cast<size_t>(size - copied));
+    std::memset(state.pictureSnapshot + copied, 0, static_cast<size_t>(size - copied));
     state.pictureSnapshotTaken = true;
     return n + copied + 1;
 }
@@ -54,7 +54,8 @@ bool ParsePictureCodingExtension(VideoInfo& video, VideoScanState& state, ByteRe
     return false;
 }
 
-bool AnalyseMpeg2Video(VideoWorkspace& workspace, FormatDetails& stream, VideoScanState& state, const uint8_t* data,
+// MPEG-2 needs no shared storage: all it keeps is in the stream's state.
+bool AnalyseMpeg2Video(VideoWorkspace&, FormatDetails& stream, VideoScanState& state, const uint8_t* data,
                        int32_t start, int32_t end) {
     bool result = false;
     if (data == nullptr || start < 0 || start >= end) return result;
@@ -66,12 +67,12 @@ bool AnalyseMpeg2Video(VideoWorkspace& workspace, FormatDetails& stream, VideoSc
             continue;
         }
         switch (bytes.U8(n + 3)) {
-        case kSequenceHeaderCode: n = ParseSequenceHeader(workspace, stream, state, bytes, n); break;
+        case kSequenceHeaderCode: n = ParseSequenceHeader(stream, state, bytes, n); break;
         case kPictureStartCode:
             if (stream.detailsComplete)
                 result = ParsePictureCodingExtension(stream.video, state, bytes, n, &n);
             else if (!state.pictureSnapshotTaken && ExtensionNearStart(bytes, start))
-                n = TakePictureSnapshot(workspace, state, bytes, n);
+                n = TakePictureSnapshot(state, bytes, n);
             else
                 ++n;
             break;

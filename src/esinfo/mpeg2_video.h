@@ -8,14 +8,12 @@
 
 namespace kelvane {
 
-struct VideoWorkspace;
 struct FormatDetails;
 struct VideoScanState;
 
 // The sequence header whose start code is at bytes[n]; returns where the
 // scan goes on. Fills the stream's VideoInfo and completes its details, once.
-int32_t ParseSequenceHeader(VideoWorkspace& workspace, FormatDetails& stream, VideoScanState& state, ByteReader& bytes,
-                            int32_t n);
+int32_t ParseSequenceHeader(FormatDetails& stream, VideoScanState& state, ByteReader& bytes, int32_t n);
 
 // The extension that follows the picture header at bytes[n]: true when an
 // extension start code lies in its window; *next is where

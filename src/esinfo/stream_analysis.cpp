@@ -43,7 +43,9 @@ void StreamAnalysis::TakePacket(const uint8_t* packet, const AnalysedStream& str
     if (!payload.present) return;
     if (!payload.unitStart) {
         Gathering* gathering = VideoGathering(AnalysedType(stream, found));
-        if (gathering != nullptr && VideoState(stream) != nullptr) Append(*gathering, packet, payload.start);
+        const VideoScanState* state = VideoState(stream);
+        if (gathering != nullptr && state != nullptr && gathering->owner == state)
+            Append(*gathering, packet, payload.start);
         return;
     }
     const PesStart pes = ReadPesStart(packet, payload.start);
@@ -73,26 +75,52 @@ void StreamAnalysis::TakePesStart(const uint8_t* packet, int32_t payloadStart, c
     if (gathering != nullptr && state != nullptr) TakeVideoPesStart(*gathering, *state, found, packet, payloadStart);
 }
 
-// The PES packet gathered so far has ended: its payload goes to the
+// The owner's PES packet gathered so far has ended: its payload goes to the
 // analyser, then the new one's first bytes; while neither completes the
-// details, the new PES packet is gathered.
+// details, the new PES packet is gathered, when the buffer is the stream's
+// or can be taken.
 void StreamAnalysis::TakeVideoPesStart(Gathering& gathering, VideoScanState& state, StreamFindings& found,
                                        const uint8_t* packet, int32_t payloadStart) {
-    if (gathering.active && gathering.length > 0) {
-        if (gathering.analyser(workspace_, found, state, gathering.bytes.get(), 0, gathering.length)) {
-            gathering.Stop();
+    if (gathering.owner == &state && gathering.active && gathering.length > 0) {
+        const bool stop = gathering.analyser(workspace_, found, state, gathering.bytes.get(), 0, gathering.length);
+        gathering.length = 0;
+        if (stop) {
+            EndPes(gathering, state, found);
             return;
         }
-        gathering.length = 0;
     }
-    if (gathering.analyser(workspace_, found, state, packet, payloadStart, kTransportPacketSize)) {
-        gathering.Stop();
+    if (gathering.analyser(workspace_, found, state, packet, payloadStart, kTransportPacketSize) ||
+        found.detailsComplete) {
+        EndPes(gathering, state, found);
         return;
     }
+    if (!TakeTurn(gathering, state)) return;
     const int32_t size = kTransportPacketSize - payloadStart;
     std::memcpy(gathering.bytes.get(), packet + payloadStart, static_cast<size_t>(size));
     gathering.length = size;
     gathering.active = true;
+    ++gathering.ownerPesPackets;
+}
+
+// Nothing more is gathered for the stream's PES packet under way; a stream
+// whose details are complete is fed no more, and gives the buffer up.
+void StreamAnalysis::EndPes(Gathering& gathering, const VideoScanState& state, const StreamFindings& found) {
+    if (gathering.owner != &state) return;
+    gathering.Stop();
+    if (!found.detailsComplete) return;
+    gathering.owner = nullptr;
+    gathering.ownerPesPackets = 0;
+}
+
+// True when the buffer is the stream's, or free, or its owner's turn is
+// over; the stream then owns it.
+bool StreamAnalysis::TakeTurn(Gathering& gathering, const VideoScanState& state) {
+    if (gathering.owner == &state) return true;
+    if (gathering.owner != nullptr && gathering.ownerPesPackets < Gathering::kTurnPesPackets) return false;
+    gathering.Stop();
+    gathering.owner = &state;
+    gathering.ownerPesPackets = 0;
+    return true;
 }
 
 // A continuation packet: while gathering, its payload is appended; a payload

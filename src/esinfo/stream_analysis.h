@@ -3,7 +3,10 @@
 // the stream noted on the way. The analysis owns the video analysers'
 // working storage (ISO/IEC 13818-2 and 14496-10), their per-stream state and
 // one buffer per video kind where whole PES payloads are gathered, all
-// allocated once with it. What it finds goes to the caller's StreamFindings;
+// allocated once with it. The first packet of every video PES packet is
+// analysed on its own; the gathering buffer belongs to one stream of its
+// kind at a time, so that streams interleaved in a multi-program capture
+// never mix their bytes. What it finds goes to the caller's StreamFindings;
 // the declared stream type is only read.
 #pragma once
 
@@ -42,11 +45,19 @@ private:
     using VideoAnalyser = bool (*)(VideoWorkspace& workspace, FormatDetails& stream, VideoScanState& state,
                                    const uint8_t* data, int32_t start, int32_t end);
 
-    // The gathered payload of the PES packet under way of one video kind.
+    // The gathered payload of the PES packet under way of the one stream of
+    // a video kind that the buffer belongs to. The stream keeps it until its
+    // details are complete; while other streams of the kind wait, for at
+    // most kTurnPesPackets of its PES packets, so that a stream whose
+    // headers never parse cannot keep the others from being analysed.
     struct Gathering {
+        static constexpr int32_t kTurnPesPackets = 64;
+
         std::unique_ptr<uint8_t[]> bytes;  // kGatherCapacity bytes
         int32_t length = 0;
-        bool active = false;
+        bool active = false;                    // the owner's PES packet under way is gathered
+        const VideoScanState* owner = nullptr;  // the stream the buffer belongs to; null while free
+        int32_t ownerPesPackets = 0;            // PES packets gathered for the owner since it took the buffer
         VideoAnalyser analyser = nullptr;
         void Stop() {
             active = false;
@@ -59,6 +70,8 @@ private:
     void TakePesStart(const uint8_t* packet, int32_t payloadStart, const AnalysedStream& stream, StreamFindings& found);
     void TakeVideoPesStart(Gathering& gathering, VideoScanState& state, StreamFindings& found, const uint8_t* packet,
                            int32_t payloadStart);
+    static void EndPes(Gathering& gathering, const VideoScanState& state, const StreamFindings& found);
+    static bool TakeTurn(Gathering& gathering, const VideoScanState& state);
     static void Append(Gathering& gathering, const uint8_t* packet, int32_t payloadStart);
 
     VideoWorkspace workspace_;

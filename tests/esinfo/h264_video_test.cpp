@@ -463,21 +463,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, PicTimingCases,
                                          TimingCase{"HrdDelaysThenFrameTripling", true, 8}),
                          [](const testing::TestParamInfo<TimingCase>& info) { return info.param.name; });
 
+// The snapshot holds the longest pic_timing prefix that is read: two
+// 32-bit HRD delays, then pic_struct.
+TEST_F(H264Video, SnapshotHoldsTheLongestHrdDelays) {
+    Sps sps = PicStructSps(true);
+    sps.hrd.cpbRemovalDelayLength = 32;
+    sps.hrd.dpbOutputDelayLength = 32;
+    EXPECT_FALSE(Analyse(Units({SeiNal(1, PicTiming(32, 32, 4))})));
+    EXPECT_TRUE(Analyse(Units({SpsNal(sps)})));
+    EXPECT_EQ(Stream().video.pictureStructure, 5);
+}
+
 TEST_F(H264Video, FirstPicTimingPayloadCopiedIntoZeroedSnapshot) {
-    std::fill(std::begin(workspace.picTimingSnapshot), std::end(workspace.picTimingSnapshot), 0x5A);
+    std::fill(std::begin(state.picTimingSnapshot), std::end(state.picTimingSnapshot), 0x5A);
     Analyse(Units({SeiNal(1, {1, 2, 3, 4, 5})}));
-    EXPECT_EQ(Bytes(workspace.picTimingSnapshot, workspace.picTimingSnapshot + 5), (Bytes{1, 2, 3, 4, 5}));
-    EXPECT_TRUE(std::all_of(workspace.picTimingSnapshot + 5, std::end(workspace.picTimingSnapshot),
-                            [](uint8_t b) { return b == 0; }));
+    EXPECT_EQ(Bytes(state.picTimingSnapshot, state.picTimingSnapshot + 5), (Bytes{1, 2, 3, 4, 5}));
+    EXPECT_TRUE(
+        std::all_of(state.picTimingSnapshot + 5, std::end(state.picTimingSnapshot), [](uint8_t b) { return b == 0; }));
 }
 
 TEST_F(H264Video, PicTimingSizeBeyondNalIsCutToNal) {
     Bytes nal = {0x06, 0x01, 0x40, 0x10, 0x20};
     Analyse(Units({nal}));
     EXPECT_TRUE(State().picTimingSnapshotTaken);
-    EXPECT_EQ(workspace.picTimingSnapshot[0], 0x10);
-    EXPECT_EQ(workspace.picTimingSnapshot[1], 0x20);
-    EXPECT_EQ(workspace.picTimingSnapshot[4], 0x00);
+    EXPECT_EQ(state.picTimingSnapshot[0], 0x10);
+    EXPECT_EQ(state.picTimingSnapshot[1], 0x20);
+    EXPECT_EQ(state.picTimingSnapshot[4], 0x00);
 }
 
 struct AfdCase {

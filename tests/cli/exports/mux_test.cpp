@@ -124,27 +124,5 @@ INSTANTIATE_TEST_SUITE_P(
         return file.substr(0, file.find('.')) + "_" + info.param.pid;
     });
 
-// A stream without pages still gets its .sup: the empty display set at 0
-// alone, which ffprobe reads as a PGS stream and mkvmerge muxes. The run
-// found nothing to write and says so by its exit code.
-TEST(MuxSup, AStreamWithoutPagesGivesASupThatMuxes) {
-    TempDirectory dir;
-    const std::string recording = dir / "no_pages.ts";
-    CopyPackets(Fixture("h264_mp2_ac3_dvbsub.ts"), recording, SIZE_MAX, [](uint16_t pid) { return pid != 0x103; });
-    const ProgramRun run = RunKelvane({"extract", recording, "-f", "sup", "-o", dir.Path().string(), "--quiet"});
-    ASSERT_EQ(run.exitCode, 3) << run.err;
-    const std::string sup = dir / "no_pages.eng.sup";
-    std::string codec;
-    EXPECT_TRUE(Shell("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 " + Quoted(sup), &codec));
-    EXPECT_EQ(codec, "hdmv_pgs_subtitle\n");
-    const auto allAtZero = [](const std::vector<double>& times) {
-        return !times.empty() && std::all_of(times.begin(), times.end(), [](double t) { return t == 0; });
-    };
-    EXPECT_TRUE(allAtZero(PacketTimes(sup, "s:0")));
-    const int merged = ShellStatus("mkvmerge -q -o " + Quoted(dir / "no_pages.mkv") + " " + Quoted(sup));
-    EXPECT_TRUE(merged == 0 || merged == 1) << "mkvmerge exit status " << merged;
-    EXPECT_TRUE(allAtZero(TimesOf(dir / "no_pages.mkv", "s:0").subtitles));
-}
-
 }  // namespace
 }  // namespace kelvane::cli::testing

@@ -137,6 +137,28 @@ TEST(OptionsProgramTest, NoSdhAndProgramLeaveStreamsAndPagesOut) {
         << none.err;
 }
 
+// Streams without pages and teletext pages without cues get no file in any
+// format: only the recording's index, which lists them with 0 and no files.
+TEST(OptionsProgramTest, StreamsWithoutPagesOrCuesGetNoFiles) {
+    TempDirectory dir;
+    const std::string file = dir / "sdh.ts";
+    WriteSdhRecording(file);
+    const ProgramRun run =
+        RunKelvane({"extract", file, "-o", dir / "out", "-f", "png,sup,bdn,srt,vtt", "--teletext", "--quiet"});
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    std::set<std::string> written;
+    for (const auto& entry : fs::recursive_directory_iterator(dir / "out"))
+        written.insert(fs::relative(entry.path(), dir / "out").string());
+    EXPECT_EQ(written, (std::set<std::string>{"sdh.json", "sdh.csv", "sdh.html"}));
+    std::ifstream in(dir / "out/sdh.json");
+    const nlohmann::json index = nlohmann::json::parse(in);
+    ASSERT_EQ(index["streams"].size(), 4u);
+    for (const nlohmann::json& stream : index["streams"]) {
+        EXPECT_EQ(stream.value("pages", stream.value("cues", -1)), 0) << stream.dump();
+        EXPECT_EQ(stream["files"], nlohmann::json::array()) << stream.dump();
+    }
+}
+
 std::vector<int64_t> StartTimes(const std::string& path) {
     std::ifstream in(path);
     const nlohmann::json index = nlohmann::json::parse(in);

@@ -351,7 +351,8 @@ int RunExtract(IKelvane& extractor, const ExtractOptions& options, FILE* out, FI
         if (entry < streams.size())
             ForEachStreamFile(context.streams[entry], options.formats, timelines[entry].PageCount(), file);
         else
-            ForEachStreamFile(context.teletextPages[entry - streams.size()], teletextFormats, 0, file);
+            ForEachStreamFile(context.teletextPages[entry - streams.size()], teletextFormats,
+                              teletext->Cues()[entry - streams.size()].Count(), file);
     };
     const std::string sheetName = sheet ? ContactSheetFileName(context) : std::string();
     index.Close(entries, files, sheet ? nlohmann::json(sheetName) : nlohmann::json(nullptr), !interrupted);

@@ -16,7 +16,7 @@ struct SummaryEntry {
     std::string title;    // "PID 0x0103" or "PID 0x0101 page 888"
     std::string service;  // the SDT's service name; "" when none
     std::string found;    // "3 pages", "15 cues"
-    int64_t pageImages;   // page images written (png); 0 for teletext
+    int64_t count;        // pages (DVB) or cues (teletext) found; no file without one
 };
 
 // "PID 0x0103 [eng] Channel One: 3 pages", then one indented line per file

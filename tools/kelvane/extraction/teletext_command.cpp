@@ -48,7 +48,8 @@ void PrintTeletextSummary(FILE* out, const WriterContext& context, const Teletex
         const SelectedTeletextPage& page = extraction.Pages()[i];
         const SummaryEntry entry{context.teletextPages[i],
                                  "PID " + HexText(page.pid, 4) + " page " + TeletextPageText(page.number), page.service,
-                                 CountText(static_cast<size_t>(extraction.Cues()[i].Count()), "cue"), 0};
+                                 CountText(static_cast<size_t>(extraction.Cues()[i].Count()), "cue"),
+                                 extraction.Cues()[i].Count()};
         PrintSummaryEntry(out, context.directory, entry, formats);
     }
 }

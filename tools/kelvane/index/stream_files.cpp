@@ -8,6 +8,7 @@ namespace kelvane::cli {
 
 void ForEachStreamFile(const WriterStream& stream, const std::vector<std::string>& formats, int64_t pages,
                        const std::function<void(const std::string&)>& file) {
+    if (pages == 0) return;  // a stream without pages or cues gets no file
     for (size_t f = 0; f < formats.size(); ++f) {
         const std::string& format = formats[f];
         if (std::find(formats.begin(), formats.begin() + static_cast<std::ptrdiff_t>(f), format) !=

@@ -98,6 +98,12 @@ void OutputFile::Close() {
     throw CliError("cannot write " + path_ + ": " + std::strerror(error));
 }
 
+void OutputFile::Discard() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    if (!temporary_.empty()) RemoveTemporary();
+}
+
 bool OutputFile::RenameIfFree() {
     if (renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;

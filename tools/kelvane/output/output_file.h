@@ -28,6 +28,8 @@ public:
     // Flushes, closes and gives the file its name; throws CliError when the
     // data did not reach the file or the name is taken (without overwrite).
     void Close();
+    // Closes and removes the temporary file: the file is not written.
+    void Discard();
 
 private:
     void Fail(const std::string& reason);

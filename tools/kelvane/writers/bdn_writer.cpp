@@ -1,7 +1,7 @@
 // --format bdn: per stream a folder rec.fra.bdn/ with rec.fra.xml (BDN XML
 // 0.93: the video format, frame rate and each event's in and out time codes
 // and graphic) and one PNG per event beside it (0001.png, ...), cropped to
-// what the page shows.
+// what the page shows. A stream without pages gets neither.
 #include "images/contact_sheet.h"
 #include "output/output_directory.h"
 #include "output/output_file.h"
@@ -29,7 +29,8 @@ struct BdnStream {
     int32_t pageHeight = 0;
     BdnEvent shown;  // the event of the page shown
     std::unique_ptr<SpoolFile> events;
-    size_t count = 0;
+    size_t pages = 0;  // pages started
+    size_t count = 0;  // events written: pages shown on at least one frame
     int64_t first = 0;
     int64_t last = 0;
 };
@@ -69,12 +70,12 @@ public:
             out.stream = stream;
             out.folder = OutputPath(context.directory, OutputFolderName(stream, "bdn"));
             out.events = std::make_unique<SpoolFile>();
-            MakeFolder(out.folder);
         }
     }
 
     void Started(size_t stream, PageRecord& record, const ShownPage& page) override {
         BdnStream& out = streams_[stream];
+        if (out.pages++ == 0) MakeFolder(out.folder);
         BdnEvent event;
         event.inTicks = record.startTicks;
         event.outTicks = record.endTicks;
@@ -99,6 +100,7 @@ public:
 
     void Finish() override {
         for (const BdnStream& stream : streams_) {
+            if (stream.pages == 0) continue;
             OutputFile file(OutputPath(directory_, BdnXmlName(stream.stream)), overwrite_);
             file.Write(BdnHead(stream, RateOf(stream.stream.video)));
             stream.events->CopyTo(file);

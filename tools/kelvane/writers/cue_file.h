@@ -23,6 +23,8 @@ public:
     void Add(const TextCue& cue);
     // Gives the file its name; throws CliError.
     void Close() { file_.Close(); }
+    // Removes the temporary file: the file is not written.
+    void Discard() { file_.Discard(); }
 
 private:
     std::unique_ptr<CueWriter> writer_;

@@ -2,8 +2,8 @@
 // becomes a display set at its start that shows the visible parts of its
 // regions (at most two windows), and an empty one where it ends: at the
 // stream's next display set, a clear, or its time-out. The file begins with
-// an empty display set at time 0 (see PgsAnchorSet); a stream without pages
-// gets that set alone, the smallest .sup muxers and decoders accept.
+// an empty display set at time 0 (see PgsAnchorSet). A stream without pages
+// gets no file.
 #include "output/output_directory.h"
 #include "output/output_file.h"
 #include "writers/format_writers.h"
@@ -20,13 +20,9 @@ namespace {
 
 // Pages of 720 lines and more are HD video, whose Y'CbCr is BT.709's.
 constexpr int32_t kHdLines = 720;
-// The page size of a stream with no page and no known video: SD.
-constexpr int32_t kSdWidth = 720;
-constexpr int32_t kSdHeight = 576;
 
 struct SupStream {
     std::unique_ptr<OutputFile> file;
-    VideoFormat video;
     PgsPage page;
     std::vector<PixelBox> windows;  // of the page shown
     bool anchored = false;          // the set at time 0 is written
@@ -37,7 +33,6 @@ public:
     explicit SupWriter(const WriterContext& context) {
         for (const WriterStream& stream : context.streams) {
             SupStream& out = streams_.emplace_back();
-            out.video = stream.video;
             out.file = std::make_unique<OutputFile>(OutputPath(context.directory, OutputFileName(stream, "sup")),
                                                     context.overwrite);
         }
@@ -63,12 +58,10 @@ public:
 
     void Finish() override {
         for (SupStream& stream : streams_) {
-            if (!stream.anchored) {
-                const bool known = stream.video.width > 0 && stream.video.height > 0;
-                Write(stream, PgsAnchorSet(PgsPage{known ? stream.video.width : kSdWidth,
-                                                   known ? stream.video.height : kSdHeight, 0, false}));
-            }
-            stream.file->Close();
+            if (stream.anchored)
+                stream.file->Close();
+            else
+                stream.file->Discard();
         }
     }
 

@@ -1,6 +1,7 @@
 // Reads a PNG back as 8-bit RGBA for the tests.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,5 +16,7 @@ struct RgbaImage {
 };
 
 RgbaImage ReadPng(const std::string& path);
+// The same from a file in memory.
+RgbaImage ReadPng(const uint8_t* bytes, size_t size);
 
 }  // namespace kelvane::cli::testing

@@ -1,4 +1,4 @@
-// Page images written by the encoding thread: the same bytes as on the
+// Page images written by encoding threads: the same bytes as on the
 // decoding thread from a page reused at once, in order; a failure stops
 // the writing, is thrown to the caller and leaves no cut file.
 #include "cli_error.h"
@@ -36,54 +36,63 @@ bool OnlyWholeFiles(const fs::path& dir) {
     return true;
 }
 
+// One encoder, and several that encode side by side.
+constexpr unsigned kEncoderCounts[] = {1, 3};
+
 TEST(PngQueueTest, WritesWhatTheDecodingThreadWritesFromAPageReusedAtOnce) {
-    TempDirectory queued, direct;
-    std::vector<uint32_t> pixels(64 * 40);
-    const PageBitmap page{pixels.data(), 64, 40};
-    const PixelBox boxes[] = {{0, 0, 64, 40}, {3, 5, 20, 7}, {63, 39, 1, 1}, {10, 0, 54, 40}};
-    PngQueue queue;
-    // More pages than slots, so that the decoding waits for free ones.
-    for (int number = 1; number <= 12; ++number) {
-        Paint(pixels, number);
-        const std::string name = std::to_string(number) + ".png";
-        const PixelBox& box = boxes[number % 4];
-        WritePng(direct / name, page, box, false);
-        queue.Write(queued / name, page, box, false);
-    }
-    queue.Finish();
-    for (int number = 1; number <= 12; ++number) {
-        const std::string name = std::to_string(number) + ".png";
-        ASSERT_TRUE(fs::exists(queued / name)) << name;
-        EXPECT_EQ(Bytes(queued / name), Bytes(direct / name)) << name;
+    for (unsigned encoders : kEncoderCounts) {
+        SCOPED_TRACE(std::to_string(encoders) + " encoders");
+        TempDirectory queued, direct;
+        std::vector<uint32_t> pixels(64 * 40);
+        const PageBitmap page{pixels.data(), 64, 40};
+        const PixelBox boxes[] = {{0, 0, 64, 40}, {3, 5, 20, 7}, {63, 39, 1, 1}, {10, 0, 54, 40}};
+        PngQueue queue(encoders);
+        // More pages than slots, so that the decoding waits for free ones.
+        for (int number = 1; number <= 12; ++number) {
+            Paint(pixels, number);
+            const std::string name = std::to_string(number) + ".png";
+            const PixelBox& box = boxes[number % 4];
+            WritePng(direct / name, page, box, false);
+            queue.Write(queued / name, page, box, false);
+        }
+        queue.Finish();
+        for (int number = 1; number <= 12; ++number) {
+            const std::string name = std::to_string(number) + ".png";
+            ASSERT_TRUE(fs::exists(queued / name)) << name;
+            EXPECT_EQ(Bytes(queued / name), Bytes(direct / name)) << name;
+        }
     }
 }
 
 TEST(PngQueueTest, AFailureStopsTheWritingAndReachesTheCaller) {
-    TempDirectory dir;
-    std::vector<uint32_t> pixels(32 * 16);
-    const PageBitmap page{pixels.data(), 32, 16};
-    std::ofstream(dir / "3.png") << "taken";
-    std::optional<std::string> error;
-    {
-        PngQueue queue;
-        try {
-            for (int number = 1; number <= 10; ++number) {
-                Paint(pixels, number);
-                queue.Write(dir / (std::to_string(number) + ".png"), page, {0, 0, 32, 16}, false);
+    for (unsigned encoders : kEncoderCounts) {
+        SCOPED_TRACE(std::to_string(encoders) + " encoders");
+        TempDirectory dir;
+        std::vector<uint32_t> pixels(32 * 16);
+        const PageBitmap page{pixels.data(), 32, 16};
+        std::ofstream(dir / "3.png") << "taken";
+        std::optional<std::string> error;
+        {
+            PngQueue queue(encoders);
+            try {
+                for (int number = 1; number <= 10; ++number) {
+                    Paint(pixels, number);
+                    queue.Write(dir / (std::to_string(number) + ".png"), page, {0, 0, 32, 16}, false);
+                }
+                queue.Finish();
+            } catch (const CliError& e) {
+                error = e.what();
             }
-            queue.Finish();
-        } catch (const CliError& e) {
-            error = e.what();
         }
+        ASSERT_TRUE(error.has_value());
+        EXPECT_NE(error->find(dir / "3.png"), std::string::npos) << *error;
+        EXPECT_TRUE(fs::exists(dir / "1.png"));
+        EXPECT_TRUE(fs::exists(dir / "2.png"));
+        EXPECT_EQ(Bytes(dir / "3.png"), "taken");
+        for (int number = 4; number <= 10; ++number)
+            EXPECT_FALSE(fs::exists(dir / (std::to_string(number) + ".png"))) << number;
+        EXPECT_TRUE(OnlyWholeFiles(dir.Path()));
     }
-    ASSERT_TRUE(error.has_value());
-    EXPECT_NE(error->find(dir / "3.png"), std::string::npos) << *error;
-    EXPECT_TRUE(fs::exists(dir / "1.png"));
-    EXPECT_TRUE(fs::exists(dir / "2.png"));
-    EXPECT_EQ(Bytes(dir / "3.png"), "taken");
-    for (int number = 4; number <= 10; ++number)
-        EXPECT_FALSE(fs::exists(dir / (std::to_string(number) + ".png"))) << number;
-    EXPECT_TRUE(OnlyWholeFiles(dir.Path()));
 }
 
 TEST(PngQueueTest, RefusesABoxOutsideThePageBeforeCopyingIt) {
@@ -99,17 +108,20 @@ TEST(PngQueueTest, RefusesABoxOutsideThePageBeforeCopyingIt) {
 }
 
 TEST(PngQueueTest, DroppedWithoutFinishLeavesOnlyWholeFiles) {
-    TempDirectory dir;
-    std::vector<uint32_t> pixels(256 * 128);
-    const PageBitmap page{pixels.data(), 256, 128};
-    {
-        PngQueue queue;
-        for (int number = 1; number <= 6; ++number) {
-            Paint(pixels, number);
-            queue.Write(dir / (std::to_string(number) + ".png"), page, {0, 0, 256, 128}, false);
+    for (unsigned encoders : kEncoderCounts) {
+        SCOPED_TRACE(std::to_string(encoders) + " encoders");
+        TempDirectory dir;
+        std::vector<uint32_t> pixels(256 * 128);
+        const PageBitmap page{pixels.data(), 256, 128};
+        {
+            PngQueue queue(encoders);
+            for (int number = 1; number <= 6; ++number) {
+                Paint(pixels, number);
+                queue.Write(dir / (std::to_string(number) + ".png"), page, {0, 0, 256, 128}, false);
+            }
         }
+        EXPECT_TRUE(OnlyWholeFiles(dir.Path()));
     }
-    EXPECT_TRUE(OnlyWholeFiles(dir.Path()));
 }
 
 }  // namespace

@@ -37,10 +37,16 @@ inline uint8_t RedOf(uint32_t pixel) { return static_cast<uint8_t>(pixel >> 16);
 inline uint8_t GreenOf(uint32_t pixel) { return static_cast<uint8_t>(pixel >> 8); }
 inline uint8_t BlueOf(uint32_t pixel) { return static_cast<uint8_t>(pixel); }
 
-// Writes the `box` part of `page` as an 8-bit RGBA PNG. Fully transparent
-// pixels are written as 0, 0, 0, 0 (their colour bytes carry no meaning).
-// Unless `overwrite`, an existing file is left alone and the write fails.
-// Throws CliError naming the path on failure.
+class PngEncoder;
+
+// Writes the `box` part of `page` as a PNG (images/png_encoder.h) that
+// decodes to its 8-bit RGBA pixels. Fully transparent pixels are written as
+// 0, 0, 0, 0 (their colour bytes carry no meaning). Unless `overwrite`, an
+// existing file is left alone and the write fails. Throws CliError naming the
+// path on failure.
 void WritePng(const std::string& path, const PageBitmap& page, const PixelBox& box, bool overwrite);
+// The same with an encoder whose buffers serve page after page.
+void WritePng(PngEncoder& encoder, const std::string& path, const PageBitmap& page, const PixelBox& box,
+              bool overwrite);
 
 }  // namespace kelvane::cli

@@ -13,19 +13,43 @@ PixelBox Clipped(const PixelBox& box, const PageBitmap& page) {
     return x0 < x1 && y0 < y1 ? PixelBox{x0, y0, x1 - x0, y1 - y0} : PixelBox{};
 }
 
+bool Visible(uint32_t pixel) { return AlphaOf(pixel) != 0; }
+
+// Whether pixels [from, to) of a row hold a visible one.
+bool AnyVisible(const uint32_t* row, int32_t from, int32_t to) {
+    uint32_t alphas = 0;
+    for (int32_t x = from; x < to; ++x) alphas |= row[x];
+    return AlphaOf(alphas) != 0;
+}
+
+// The rows from the first and from the last that holds a visible pixel are
+// searched whole; between them only the columns outside the box found so
+// far are, from each side inwards, so that the pixels of a part that shows
+// text are read about once.
 PixelBox VisibleIn(const PageBitmap& page, const PixelBox& area) {
-    int32_t left = area.x + area.width, right = -1, top = area.y + area.height, bottom = -1;
-    for (int32_t y = area.y; y < area.y + area.height; ++y) {
-        const uint32_t* row = page.pixels + static_cast<size_t>(y) * page.width;
-        for (int32_t x = area.x; x < area.x + area.width; ++x) {
-            if (AlphaOf(row[x]) == 0) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = y;
+    const auto rowAt = [&](int32_t y) { return page.pixels + static_cast<size_t>(y) * page.width; };
+    const int32_t x0 = area.x, x1 = area.x + area.width;
+    int32_t top = area.y, bottom = area.y + area.height - 1;
+    while (top <= bottom && !AnyVisible(rowAt(top), x0, x1)) ++top;
+    if (top > bottom) return {};
+    while (!AnyVisible(rowAt(bottom), x0, x1)) --bottom;
+    int32_t left = x1, right = x0 - 1;
+    for (int32_t y = top; y <= bottom; ++y) {
+        const uint32_t* row = rowAt(y);
+        for (int32_t x = x0; x < left; ++x) {
+            if (Visible(row[x])) {
+                left = x;
+                break;
+            }
+        }
+        for (int32_t x = x1 - 1; x > right; --x) {
+            if (Visible(row[x])) {
+                right = x;
+                break;
+            }
         }
     }
-    return right < 0 ? PixelBox{} : PixelBox{left, top, right - left + 1, bottom - top + 1};
+    return {left, top, right - left + 1, bottom - top + 1};
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // and graphic) and one PNG per event beside it (0001.png, ...), cropped to
 // what the page shows. A stream without pages gets neither.
 #include "images/contact_sheet.h"
+#include "images/png_encoder.h"
 #include "output/output_directory.h"
 #include "output/output_file.h"
 #include "output/spool_file.h"
@@ -81,7 +82,7 @@ public:
         event.outTicks = record.endTicks;
         event.box = record.box;
         event.file = NumberedImageName(record.number);  // beside the XML
-        WritePng(OutputPath(out.folder, event.file), page.bitmap, record.box, overwrite_);
+        WritePng(encoder_, OutputPath(out.folder, event.file), page.bitmap, record.box, overwrite_);
         out.pageHeight = page.bitmap.height;
         out.shown = event;
     }
@@ -112,6 +113,7 @@ public:
 private:
     std::string directory_;
     bool overwrite_;
+    PngEncoder encoder_;
     std::vector<BdnStream> streams_;
 };
 

@@ -1,38 +1,53 @@
 #include "writers/png_queue.h"
 
 #include "cli_error.h"
+#include "images/png_encoder.h"
+#include "output/output_file.h"
 
 #include <algorithm>
 
 namespace kelvane::cli {
 
-PngQueue::PngQueue() : thread_([this] { Serve(); }) {}
+PngQueue::PngQueue(unsigned encoders) : slots_(std::max(encoders, 1u) + kSpareSlots) {
+    for (size_t i = 0; i < slots_.size() - kSpareSlots; ++i) encoders_.push_back(std::make_unique<PngEncoder>());
+    try {
+        for (size_t i = 0; i < encoders_.size(); ++i) threads_.emplace_back([this, i] { Serve(i); });
+    } catch (...) {
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            abandoned_ = true;
+        }
+        StopThreads();
+        throw;
+    }
+}
 
 PngQueue::~PngQueue() {
     {
         const std::lock_guard<std::mutex> hold(lock_);
         abandoned_ = true;
     }
-    changed_.notify_all();
-    if (thread_.joinable()) thread_.join();
+    StopThreads();
 }
 
-void PngQueue::ThrowFailure() {
-    if (failure_) std::rethrow_exception(failure_);
+void PngQueue::StopThreads() {
+    changed_.notify_all();
+    for (std::thread& thread : threads_)
+        if (thread.joinable()) thread.join();
 }
 
 void PngQueue::Write(const std::string& path, const PageBitmap& page, const PixelBox& box, bool overwrite) {
     if (!BoxInPage(page, box)) throw CliError("no image to write to " + path);
-    size_t index = 0;
+    uint64_t number = 0;
     {
         std::unique_lock<std::mutex> hold(lock_);
-        changed_.wait(hold, [this] { return count_ < kSlots || failure_; });
-        ThrowFailure();
-        index = (first_ + count_) % kSlots;
+        changed_.wait(hold, [this] { return handed_ - written_ < slots_.size() || failure_; });
+        if (failure_) std::rethrow_exception(failure_);
+        number = handed_;
     }
-    // The thread reads only the slots handed over, so this one is the
-    // decoding's until it is counted.
-    Slot& slot = slots_[index];
+    // The threads read only the slots of pages handed over and not yet
+    // written, so this one is the decoding's until it is counted.
+    Slot& slot = slots_[number % slots_.size()];
     slot.path = path;
     slot.width = box.width;
     slot.height = box.height;
@@ -44,7 +59,7 @@ void PngQueue::Write(const std::string& path, const PageBitmap& page, const Pixe
     }
     {
         const std::lock_guard<std::mutex> hold(lock_);
-        ++count_;
+        ++handed_;
     }
     changed_.notify_all();
 }
@@ -52,36 +67,46 @@ void PngQueue::Write(const std::string& path, const PageBitmap& page, const Pixe
 void PngQueue::Finish() {
     {
         std::unique_lock<std::mutex> hold(lock_);
-        changed_.wait(hold, [this] { return count_ == 0 || failure_; });
+        changed_.wait(hold, [this] { return written_ == handed_ || failure_; });
         closing_ = true;
     }
-    changed_.notify_all();
-    if (thread_.joinable()) thread_.join();
-    ThrowFailure();
+    StopThreads();
+    if (failure_) std::rethrow_exception(failure_);
 }
 
-void PngQueue::Serve() {
+void PngQueue::Serve(size_t index) {
+    PngEncoder& encoder = *encoders_[index];
     std::unique_lock<std::mutex> hold(lock_);
-    for (;;) {
-        changed_.wait(hold, [this] { return count_ > 0 || closing_ || abandoned_; });
-        if (abandoned_ || count_ == 0) return;
-        const Slot& slot = slots_[first_];
+    for (uint64_t number = index;; number += encoders_.size()) {
+        changed_.wait(hold, [&] { return handed_ > number || closing_ || Stopped(); });
+        if (Stopped() || handed_ <= number) return;
+        const Slot& slot = slots_[number % slots_.size()];
         hold.unlock();
+        // Nothing leaves the thread: a failure is rethrown to the decoding.
         std::exception_ptr failure;
+        bool encoded = false;
         try {
-            WritePng(slot.path, PageBitmap{slot.pixels.data(), slot.width, slot.height},
-                     PixelBox{0, 0, slot.width, slot.height}, slot.overwrite);
+            encoded = encoder.Encode(PageBitmap{slot.pixels.data(), slot.width, slot.height},
+                                     PixelBox{0, 0, slot.width, slot.height});
         } catch (...) {
-            // Nothing leaves the thread: the decoding rethrows it.
             failure = std::current_exception();
         }
         hold.lock();
-        first_ = (first_ + 1) % kSlots;
-        --count_;
-        if (failure) {
-            failure_ = failure;
-            count_ = 0;
+        changed_.wait(hold, [&] { return written_ == number || Stopped(); });
+        if (Stopped()) return;
+        hold.unlock();
+        try {
+            if (failure) std::rethrow_exception(failure);
+            if (!encoded) throw CliError("cannot write " + slot.path);
+            OutputFile file(slot.path, slot.overwrite);
+            file.Write(encoder.Bytes().data(), encoder.Bytes().size());
+            file.Close();
+        } catch (...) {
+            failure = std::current_exception();
         }
+        hold.lock();
+        ++written_;
+        if (failure) failure_ = failure;
         changed_.notify_all();
         if (failure_) return;
     }

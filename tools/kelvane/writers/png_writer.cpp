@@ -1,23 +1,32 @@
 // --format png: each page as a PNG of the box that holds what it shows,
 // rec.fra/0001.png, ... in a folder of the stream in the output directory,
 // made when the stream's first page comes.
-// When the run may use more than one CPU, the images are encoded by a
-// thread of their own (PngQueue), in order, while decoding goes on.
+// When the run may use more than one CPU, the images are encoded by threads
+// of their own (PngQueue), one CPU being left to the decoding, and written in
+// order while decoding goes on.
+#include "images/png_encoder.h"
 #include "output/output_directory.h"
 #include "writers/format_writers.h"
 #include "writers/output_names.h"
 #include "writers/png_queue.h"
 
+#include <algorithm>
+
 namespace kelvane::cli {
 
 namespace {
+
+// Beyond this, encoders wait for the decoding more than they work (an HD page
+// takes a few times its decoding to encode), and each one holds a box more.
+constexpr unsigned kMostEncoders = 8;
 
 class PngWriter : public PageWriter {
 public:
     explicit PngWriter(const WriterContext& context)
         : context_(context),
           folderMade_(context.streams.size()),
-          queue_(context.cpus > 1 ? std::make_unique<PngQueue>() : nullptr) {}
+          queue_(context.cpus > 1 ? std::make_unique<PngQueue>(std::min(context.cpus - 1, kMostEncoders)) : nullptr),
+          encoder_(queue_ ? nullptr : std::make_unique<PngEncoder>()) {}
 
     void Started(size_t stream, PageRecord& record, const ShownPage& page) override {
         if (!folderMade_[stream]) {
@@ -29,7 +38,7 @@ public:
         if (queue_)
             queue_->Write(path, page.bitmap, record.box, context_.overwrite);
         else
-            WritePng(path, page.bitmap, record.box, context_.overwrite);
+            WritePng(*encoder_, path, page.bitmap, record.box, context_.overwrite);
     }
     void Ended(size_t, const PageRecord&) override {}
     void Finish() override {
@@ -39,7 +48,8 @@ public:
 private:
     WriterContext context_;
     std::vector<bool> folderMade_;
-    std::unique_ptr<PngQueue> queue_;  // null: written on the decoding thread
+    std::unique_ptr<PngQueue> queue_;      // null: written on the decoding thread
+    std::unique_ptr<PngEncoder> encoder_;  // without a queue: the decoding thread's
 };
 
 }  // namespace

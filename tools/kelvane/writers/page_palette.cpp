@@ -3,7 +3,9 @@
 #include "writers/colour_table.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 namespace kelvane::cli {
 
@@ -24,9 +26,9 @@ uint8_t Clamp(double value, double low, double high) {
     return static_cast<uint8_t>(std::lround(std::min(std::max(value, low), high)));
 }
 
-}  // namespace
-
-PagePalette BuildPalette(const PageBitmap& page, const std::vector<PixelBox>& windows) {
+// Pages of more than 255 visible colours: the 255 most used and the nearest
+// of them for the others.
+PagePalette ReducedPalette(const PageBitmap& page, const std::vector<PixelBox>& windows) {
     ColourTable table;
     for (const PixelBox& box : windows) {
         for (int32_t y = box.y; y < box.y + box.height; ++y) {
@@ -78,6 +80,76 @@ PagePalette BuildPalette(const PageBitmap& page, const std::vector<PixelBox>& wi
         }
     }
     return palette;
+}
+
+// The visible colours of `colours` by use, then by value, after entry 0:
+// `ordered` gets them, `index` the place of each entry among them.
+void OrderByUse(const BoxPalette& colours, std::vector<uint32_t>& ordered,
+                std::array<uint8_t, BoxPalette::kMaxEntries>& index) {
+    std::array<uint8_t, BoxPalette::kMaxEntries> byUse;
+    const size_t size = colours.Size();
+    for (size_t i = 0; i + 1 < size; ++i) byUse[i] = static_cast<uint8_t>(i + 1);
+    std::sort(byUse.begin(), byUse.begin() + static_cast<ptrdiff_t>(size - 1), [&](uint8_t a, uint8_t b) {
+        return colours.Count(a) != colours.Count(b) ? colours.Count(a) > colours.Count(b)
+                                                    : colours.Colour(a) < colours.Colour(b);
+    });
+    index[0] = 0;
+    ordered.assign(1, 0);
+    for (size_t i = 0; i + 1 < size; ++i) {
+        index[byUse[i]] = static_cast<uint8_t>(i + 1);
+        ordered.push_back(colours.Colour(byUse[i]));
+    }
+}
+
+size_t Area(const PixelBox& box) { return static_cast<size_t>(box.width) * static_cast<size_t>(box.height); }
+
+}  // namespace
+
+bool BuildPalette(BoxPalette& colours, const PageBitmap& page, const std::vector<PixelBox>& windows,
+                  PagePalette& palette) {
+    colours.Clear();
+    for (const PixelBox& box : windows) {
+        if (!colours.Add(page, box)) return false;
+    }
+    std::array<uint8_t, BoxPalette::kMaxEntries> index;
+    OrderByUse(colours, palette.colours, index);
+    palette.indices.resize(windows.size());
+    const uint8_t* from = colours.Indices();
+    for (size_t w = 0; w < windows.size(); ++w) {
+        std::vector<uint8_t>& out = palette.indices[w];
+        out.resize(Area(windows[w]));
+        for (uint8_t& pixel : out) pixel = index[*from++];
+    }
+    return true;
+}
+
+bool BuildPaletteRuns(BoxPalette& colours, const PageBitmap& page, const std::vector<PixelBox>& windows,
+                      PaletteRuns& palette) {
+    colours.Clear();
+    std::vector<size_t> ends;  // each window's runs end here
+    for (const PixelBox& box : windows) {
+        if (!colours.AddRuns(page, box)) return false;
+        ends.push_back(colours.RunCount());
+    }
+    std::array<uint8_t, BoxPalette::kMaxEntries> index;
+    OrderByUse(colours, palette.colours, index);
+    palette.runs.resize(windows.size());
+    const uint32_t* runs = colours.Runs();
+    for (size_t w = 0, from = 0; w < windows.size(); from = ends[w++]) {
+        std::vector<uint32_t>& out = palette.runs[w];
+        out.resize(ends[w] - from);
+        for (size_t i = 0; i < out.size(); ++i) {
+            const uint32_t run = runs[from + i];
+            out[i] = static_cast<uint32_t>(index[run >> 24]) << 24 | (run & BoxPalette::kMaxRunLength);
+        }
+    }
+    return true;
+}
+
+PagePalette BuildPalette(const PageBitmap& page, const std::vector<PixelBox>& windows) {
+    BoxPalette colours;
+    PagePalette palette;
+    return BuildPalette(colours, page, windows, palette) ? palette : ReducedPalette(page, windows);
 }
 
 YCbCrAlpha ToYCbCr(uint32_t pixel, bool bt709) {

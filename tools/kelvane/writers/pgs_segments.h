@@ -22,6 +22,9 @@ struct PgsPage {
 // coded; split over segments where one would pass 65535 bytes), the end.
 std::vector<uint8_t> PgsShowSet(int64_t pts, const PgsPage& page, const std::vector<PixelBox>& windows,
                                 const PagePalette& palette);
+// The same bytes from the windows' runs.
+std::vector<uint8_t> PgsShowSet(int64_t pts, const PgsPage& page, const std::vector<PixelBox>& windows,
+                                const PaletteRuns& palette);
 
 // A display set that shows nothing in the same windows: where a page ends.
 std::vector<uint8_t> PgsClearSet(int64_t pts, const PgsPage& page, const std::vector<PixelBox>& windows);
@@ -33,5 +36,7 @@ std::vector<uint8_t> PgsAnchorSet(const PgsPage& page);
 
 // One object's run-length code: for each line its runs, then 00 00.
 std::vector<uint8_t> PgsRunLength(const std::vector<uint8_t>& indices, int32_t width, int32_t height);
+// The same from the object's runs (PaletteRuns).
+std::vector<uint8_t> PgsRunLength(const std::vector<uint32_t>& runs, int32_t width, int32_t height);
 
 }  // namespace kelvane::cli

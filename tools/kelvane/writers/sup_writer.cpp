@@ -48,7 +48,12 @@ public:
         out.page.width = page.bitmap.width;
         out.page.height = page.bitmap.height;
         out.page.bt709 = page.bitmap.height >= kHdLines;
-        Write(out, PgsShowSet(record.startTicks, out.page, out.windows, BuildPalette(page.bitmap, out.windows)));
+        // Pages of up to 255 colours go from their runs to the objects' code;
+        // others through one index a pixel and the colours' reduction.
+        if (BuildPaletteRuns(colours_, page.bitmap, out.windows, runs_))
+            Write(out, PgsShowSet(record.startTicks, out.page, out.windows, runs_));
+        else
+            Write(out, PgsShowSet(record.startTicks, out.page, out.windows, BuildPalette(page.bitmap, out.windows)));
     }
 
     void Ended(size_t stream, const PageRecord& record) override {
@@ -67,11 +72,13 @@ public:
 
 private:
     static void Write(SupStream& stream, const std::vector<uint8_t>& bytes) {
-        stream.file->Write(std::string(bytes.begin(), bytes.end()));
+        stream.file->Write(bytes.data(), bytes.size());
         ++stream.page.compositionNumber;
     }
 
     std::vector<SupStream> streams_;
+    BoxPalette colours_;  // working storage of the palettes
+    PaletteRuns runs_;    // of the page being written
 };
 
 }  // namespace

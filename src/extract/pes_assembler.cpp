@@ -232,6 +232,24 @@ void ClearCompleted(PesAssembler& assembler) {
     assembler.collecting = false;
 }
 
+bool TakeCarriedComplete(PesAssembler& assembler) {
+    if (!assembler.carryWaiting || assembler.carryExpectedLength == 0 ||
+        assembler.carryLength != assembler.carryExpectedLength)
+        return false;
+    TakeCarried(assembler);
+    assembler.collecting = false;
+    return true;
+}
+
+bool TakeUnbounded(PesAssembler& assembler) {
+    TakeCarried(assembler);
+    if (assembler.expectedLength != 0 || assembler.length <= 0 || assembler.length > PesAssembler::kBufferCapacity)
+        return false;
+    assembler.collecting = false;
+    if (assembler.gapCount > 0) ++assembler.reception.pesDamaged;
+    return true;
+}
+
 bool TakeUnfinished(PesAssembler& assembler) {
     TakeCarried(assembler);
     if (assembler.length <= 0 || assembler.length > PesAssembler::kBufferCapacity) return false;

@@ -89,10 +89,21 @@ bool AssemblePacket(PesAssembler& assembler, const uint8_t* packet);
 // Forgets the completed PES packet; the sync state and a carried packet stay.
 void ClearCompleted(PesAssembler& assembler);
 
+// The carried first packet of the next PES packet, when it holds that whole
+// PES packet (its PES_packet_length reached), becomes the completed one;
+// true then. Called once the PES packet it followed has been taken.
+bool TakeCarriedComplete(PesAssembler& assembler);
+
 // At the end of the stream: the PES packet still being collected, or the
 // carried start of the next one, becomes the completed one, with the bytes
 // that arrived; true when it holds any.
 bool TakeUnfinished(PesAssembler& assembler);
+
+// At the end of the stream: a PES packet that announced no length ends
+// there, and becomes the completed one (the carried start of the next one
+// first becomes the one collected); true when it holds any bytes. A PES
+// packet that announced a length and did not reach it stays unfinished.
+bool TakeUnbounded(PesAssembler& assembler);
 
 // Back to the state after creation: not synced, nothing collected or
 // carried, no counter known; reception keeps its counts, buffer its size.

@@ -163,6 +163,47 @@ PumpOutcome FinishTeletext(const PacketSource& source, std::vector<SubtitleChann
     return DeliverWaitingTeletext(source, channels, out) ? PumpOutcome::EndOfDisplaySet : PumpOutcome::EndOfFile;
 }
 
+// The channel's completed PES packet: a DVB subtitle PES packet is decoded
+// and ends the call (true, with its outcome), a teletext one ends it when it
+// ended a page; one that cannot be decoded is cleared so that it cannot grow
+// into the next one.
+bool TakeCompleted(const PacketSource& source, std::vector<SubtitleChannel>& channels, SubtitleChannel& channel,
+                   const SubtitleOutputs& out, PumpOutcome& outcome) {
+    if (channel.teletext) {
+        DecodeTeletext(channel);
+        outcome = PumpOutcome::EndOfDisplaySet;
+        return DeliverWaitingTeletext(source, channels, out);
+    }
+    if (Decodable(channel)) {
+        outcome = DecodeAndDeliver(source, channel, IndexOf(channels, channel), out);
+        return true;
+    }
+    ClearCompleted(*channel.assembler);
+    return false;
+}
+
+// A PES packet held over whole behind the one a channel completed last, at
+// the start of a call, before any packet is read.
+bool TakeCarriedPes(const PacketSource& source, std::vector<SubtitleChannel>& channels, const SubtitleOutputs& out,
+                    PumpOutcome& outcome) {
+    for (SubtitleChannel& channel : channels) {
+        if (channel.assembler == nullptr || !TakeCarriedComplete(*channel.assembler)) continue;
+        if (TakeCompleted(source, channels, channel, out, outcome)) return true;
+    }
+    return false;
+}
+
+// At the end of the file a DVB subtitle PES packet that announced no length
+// ends, as the stream does, and is decoded.
+bool TakeUnboundedAtEnd(const PacketSource& source, std::vector<SubtitleChannel>& channels, const SubtitleOutputs& out,
+                        PumpOutcome& outcome) {
+    for (SubtitleChannel& channel : channels) {
+        if (channel.teletext || channel.assembler == nullptr || !TakeUnbounded(*channel.assembler)) continue;
+        if (TakeCompleted(source, channels, channel, out, outcome)) return true;
+    }
+    return false;
+}
+
 // Reads the 188 bytes of the packet at readPosition and moves readPosition
 // past the whole packet. The packetExtra bytes are skipped, not read: the
 // last packet of a file of 4-byte-prefixed packets has no prefix after it,
@@ -185,10 +226,13 @@ PumpOutcome GetNextSubtitle(const PacketSource& source, std::vector<SubtitleChan
     if (DeliverWaitingTeletext(source, channels, outputs)) {
         return PumpOutcome::EndOfDisplaySet;
     }
+    PumpOutcome outcome = PumpOutcome::EndOfFile;
+    if (TakeCarriedPes(source, channels, outputs, outcome)) return outcome;
     uint32_t packetsRead = 0;
     for (;;) {
         const uint8_t* packet = ReadPacket(source, spare);
         if (packet == nullptr) {
+            if (TakeUnboundedAtEnd(source, channels, outputs, outcome)) return outcome;
             return FinishTeletext(source, channels, outputs);
         }
         const int32_t pid = PacketPid(packet);
@@ -201,17 +245,10 @@ PumpOutcome GetNextSubtitle(const PacketSource& source, std::vector<SubtitleChan
         }
         if (channel != nullptr) ++channel->assembler->reception.packets;
         if (channel != nullptr && AssemblePacket(*channel->assembler, packet)) {
-            if (channel->teletext) {
-                DecodeTeletext(*channel);
-                if (DeliverWaitingTeletext(source, channels, outputs)) {
-                    return PumpOutcome::EndOfDisplaySet;
-                }
-            } else if (Decodable(*channel)) {
-                return DecodeAndDeliver(source, *channel, IndexOf(channels, *channel), outputs);
-            } else {
-                // Not decoded: cleared so that it cannot grow into the next one.
-                ClearCompleted(*channel->assembler);
-            }
+            if (TakeCompleted(source, channels, *channel, outputs, outcome)) return outcome;
+            // The next PES packet's first packet, held over, may be whole.
+            if (TakeCarriedComplete(*channel->assembler) && TakeCompleted(source, channels, *channel, outputs, outcome))
+                return outcome;
         }
         // The clock is read every kPacketsPerClockRead packets: a page ends
         // the call anyway, and the packets between two reads take far less

@@ -63,7 +63,10 @@ enum class PumpOutcome : uint8_t {
 
 // Reads packets from source.readPosition and feeds those of the first
 // channel with their PID to its assembler, until a PES packet is decoded,
-// the time budget since startTick is spent or the file ends. Every outcome
+// the time budget since startTick is spent or the file ends. A PES packet
+// held over whole behind the one a channel completed last is taken before
+// any packet is read; at the end of the file a DVB subtitle PES packet that
+// announced no length ends there. Every outcome
 // that concerns a stream (a decoded PES packet, a teletext page, a packet
 // or page refused for memory) writes the PID and the progress; the budget
 // writes the progress. MemoryRefused: the channel's buffers could not be had

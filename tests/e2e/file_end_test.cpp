@@ -1,6 +1,8 @@
 // The end of a recording as a host meets it: a display set whose last PES
 // packet ends the file, for every packet size, also where the file was cut
-// inside the bytes after its last packet.
+// inside the bytes after its last packet; that PES packet of three packets,
+// of one packet held over behind a page that announced no length, or of one
+// packet that announced no length itself and ends with the file.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -20,6 +22,8 @@ constexpr uint64_t kPts = 900000;
 // A page composition segment of page 1 (time-out 5 s, no regions).
 Bytes PageComposition() { return {0x20, 0x00, 0x0F, 0x10, 0x00, 0x01, 0x00, 0x02, 0x05, 0x00, 0xFF}; }
 
+Bytes EndOfDisplaySet() { return {0x20, 0x00, 0x0F, 0x80, 0x00, 0x01, 0x00, 0x00, 0xFF}; }
+
 // A segment of a type the decoder skips, 400 bytes, then the end of display
 // set segment: a PES packet of three transport packets.
 Bytes SkippedThenEndOfDisplaySet() {
@@ -31,22 +35,34 @@ Bytes SkippedThenEndOfDisplaySet() {
 }
 
 TEST(FileEnd, TheDisplaySetThatEndsTheFileIsDelivered) {
+    enum class Last { ThreePackets, OnePacket, OnePacketUnbounded };
     struct Case {
         int packetSize;
-        size_t cut;  // bytes taken off the file's end, after the last packet's 188
+        size_t cut;          // bytes taken off the file's end, after the last packet's 188
+        bool pageUnbounded;  // the page's PES_packet_length 0: it ends at the next PES start
+        Last last;           // the PES packet that ends the display set and the file
     };
-    const Case cases[] = {{188, 0}, {192, 0}, {204, 0}, {204, 16}, {208, 0}, {208, 7}};
+    const Case cases[] = {
+        {188, 0, false, Last::ThreePackets},      {192, 0, false, Last::ThreePackets},
+        {204, 0, false, Last::ThreePackets},      {204, 16, false, Last::ThreePackets},
+        {208, 0, false, Last::ThreePackets},      {208, 7, false, Last::ThreePackets},
+        {188, 0, true, Last::OnePacket},          {192, 0, true, Last::OnePacket},
+        {204, 16, true, Last::OnePacket},         {188, 0, false, Last::OnePacketUnbounded},
+        {192, 0, true, Last::OnePacketUnbounded}, {208, 20, false, Last::OnePacketUnbounded},
+    };
     LibraryHost host;
     ASSERT_TRUE(host.Loaded());
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.packetSize << " bytes, cut " << c.cut);
+        SCOPED_TRACE(testing::Message() << c.packetSize << " bytes, cut " << c.cut << ", page unbounded "
+                                        << c.pageUnbounded << ", last PES " << static_cast<int>(c.last));
         TsWriter ts(c.packetSize);
         ts.Section(0, PatSection(1, {{1, 0x100}}));
         ts.Section(0x100, PmtSection(1, 0x1FFF, {{0x06, kPid, SubtitlingDescriptor({{"eng", 0x10, 1, 1}})}}));
         ts.Null(30);
-        ts.Pes(kPid, PesPacket(0xBD, PageComposition(), kPts));
+        ts.Pes(kPid, PesPacket(0xBD, PageComposition(), kPts, std::nullopt, c.pageUnbounded));
         ts.Null(30);
-        ts.Pes(kPid, PesPacket(0xBD, SkippedThenEndOfDisplaySet(), kPts + 9000));
+        const Bytes end = c.last == Last::ThreePackets ? SkippedThenEndOfDisplaySet() : EndOfDisplaySet();
+        ts.Pes(kPid, PesPacket(0xBD, end, kPts + 9000, std::nullopt, c.last == Last::OnePacketUnbounded));
         std::vector<uint8_t> image = ts.bytes();
         image.resize(image.size() - c.cut);
         const TempTsFile file(image);

@@ -142,6 +142,7 @@ TEST(Reception, ContinuityErrorsAreThePacketsLost) {
 
 // PES packets that are dropped whole count as damaged: one longer than the
 // 512,000 bytes a PES packet may fill, and one whose first packet was lost.
+// The pages around them come whole.
 TEST(Reception, PesPacketsDroppedWholeCountAsDamaged) {
     constexpr uint16_t kPid = 0x102;
     const Bytes page = {0x20, 0x00, 0x0F, 0x10, 0x00, 0x01, 0x00, 0x02, 0x05,
@@ -183,7 +184,7 @@ TEST(Reception, PesPacketsDroppedWholeCountAsDamaged) {
         ASSERT_EQ(k->OpenFile(file.widePath().c_str()), S_OK);
         ASSERT_EQ(k->ScanFile(), S_OK);
         ASSERT_EQ(k->AddSubtitleStream(kPid, 0, 0), S_OK);
-        EXPECT_GE(ReadAll(k), 2);
+        EXPECT_EQ(ReadAll(k), 3);
         KelvaneReception reception{};
         ASSERT_EQ(k->GetReception(kPid, &reception), S_OK);
         EXPECT_EQ(reception.pesDamaged, 1u);

@@ -225,6 +225,34 @@ TEST_F(PesAssemblerTest, PesPacketCutByTheEndOfTheFileIsTakenAsItCame) {
     }
 }
 
+// At the end of the stream a PES packet that announced no length ends; one
+// that announced a length it did not reach does not.
+TEST_F(PesAssemblerTest, AtTheEndAPesPacketWithoutLengthEnds) {
+    struct Case {
+        const char* name;
+        bool unbounded;
+        std::vector<size_t> fed;  // of the five packets of an 800-byte PES
+        bool ends;
+        std::vector<int32_t> gaps;
+        uint32_t damaged;
+    };
+    const Case cases[] = {
+        {"no length, whole", true, {0, 1, 2, 3, 4}, true, {}, 0},
+        {"no length, a packet lost", true, {0, 1, 3, 4}, true, {354}, 1},
+        {"length not reached", false, {0, 1, 2}, false, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        assembler = std::make_unique<PesAssembler>();
+        const std::vector<Packet> packets = PesPackets(PesData(800, 1), kPtsA, 3, c.unbounded);
+        for (size_t i : c.fed) EXPECT_FALSE(Feed(packets[i]));
+        ASSERT_EQ(TakeUnbounded(*assembler), c.ends);
+        if (!c.ends) continue;
+        EXPECT_EQ(std::vector<int32_t>(assembler->Gaps().begin(), assembler->Gaps().end()), c.gaps);
+        EXPECT_EQ(assembler->reception.pesDamaged, c.damaged);
+    }
+}
+
 TEST_F(PesAssemblerTest, OnePacketPesCompletesAtItsOwnPacket) {
     const Bytes first = PesData(150, 1);
     const Bytes second = PesData(120, 2);

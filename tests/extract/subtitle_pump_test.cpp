@@ -331,6 +331,45 @@ TEST_F(SubtitlePumpTest, ProgressInPerMilleOfTheFileSize) {
     }
 }
 
+// A PES packet that announced no length ends at the next start, whose first
+// packet is then held over: when that one packet is a whole PES packet it is
+// delivered by the next call, before any packet is read, and so is every
+// one-packet PES packet after it at its own packet. The last PES packet,
+// announcing no length, ends with the file.
+TEST_F(SubtitlePumpTest, PesPacketsAfterAnUnboundedOneAreDeliveredAtTheirOwnPackets) {
+    TsWriter ts;
+    Bytes page = PageComposition(3);
+    page.insert(page.end() - 1, 300, 0xFF);  // stuffing after the segment: two packets
+    ts.Pes(kPid, test::PesPacket(0xBD, page, kBase + 90000, std::nullopt, true));
+    ts.Null(3);
+    WritePes(ts, kPid, EndOfDisplaySet(), kBase + 180000);
+    ts.Null(3);
+    WritePes(ts, kPid, PageComposition(4), kBase + 270000);
+    ts.Null(3);
+    ts.Pes(kPid, test::PesPacket(0xBD, EndOfDisplaySet(), kBase + 360000, std::nullopt, true));
+    ts.Null(3);
+    Open(ts);
+    Register(kPid);
+    struct Step {
+        Expected expected;
+        int64_t readPosition;  // after the call, in packets
+    };
+    const Step steps[] = {
+        {{O::NoEndOfDisplaySet, 1000, 3}, 6},
+        {{O::EndOfDisplaySet, 2000, 0xEE}, 6},
+        {{O::NoEndOfDisplaySet, 3000, 4}, 10},
+        {{O::EndOfDisplaySet, 4000, 0xEE}, 18},  // at the end of the file
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.expected.timeMs);
+        ExpectSequence({step.expected});
+        EXPECT_EQ(readPosition, step.readPosition * 188);
+    }
+    Outputs out;
+    EXPECT_EQ(Next(out), O::EndOfFile);
+    EXPECT_EQ(Next(out), O::EndOfFile);
+}
+
 // A PES packet of three transport packets, one of which lies across the end
 // of what the file stream has buffered (its first 256 KiB): each packet is
 // read whole, whether it is taken from the buffer in place or copied.

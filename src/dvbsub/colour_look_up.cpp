@@ -2,6 +2,8 @@
 // than the table go through the default map tables, wider ones through the
 // EN 300 743 reductions (10.5 to 10.8).
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 #include "dvbsub/code_colours.h"
 #include "dvbsub/default_cluts.h"
@@ -38,16 +40,52 @@ uint32_t SubtitleDecoder::LookUpColour(const ClutRecord& clut, uint8_t code, int
     return index < 0 ? 0 : clut.entries[index];
 }
 
-void ColoursOfCodes(const ClutRecord& clut, bool greyscale, uint32_t (&colours)[kClutEntries]) {
+namespace {
+
+// A size that a look-up knows; 0 for any other.
+uint16_t KnownSize(const ClutRecord& clut) {
     const int n = clut.entryCount;
-    if (n != 4 && n != 16 && n != 256) {
-        std::fill(std::begin(colours), std::end(colours), 0u);
-        return;
+    return n == 4 || n == 16 || n == 256 ? static_cast<uint16_t>(n) : 0;
+}
+
+// A code that a CLUT of n entries (4, 16 or 256) takes to its entry.
+int CodeOfEntry(int n, int entry) {
+    switch (n) {
+    case 4: return (entry >> 1) << 7 | (entry & 1) << 4;
+    case 16: return entry << 4;
+    default: return entry;
     }
-    for (int code = 0; code < kClutEntries; ++code) {
-        const uint32_t pixel = clut.entries[EntryIndex(n, static_cast<uint8_t>(code), 8)];
-        colours[code] = greyscale ? Grey(pixel) : pixel;
+}
+
+uint32_t Shown(uint32_t pixel, bool greyscale) { return greyscale ? Grey(pixel) : pixel; }
+
+}  // namespace
+
+void ColoursOfCodes(const ClutRecord& clut, bool greyscale, CodeColours& colours) {
+    const uint16_t n = KnownSize(clut);
+    colours.entryCount = n;
+    colours.byNibble = n != 256;
+    if (n == 0) {
+        std::fill(std::begin(colours.pixels), std::end(colours.pixels), 0u);
+    } else {
+        for (int code = 0; code < kClutEntries; ++code)
+            colours.pixels[code] = Shown(clut.entries[EntryIndex(n, static_cast<uint8_t>(code), 8)], greyscale);
     }
+    if (!colours.byNibble) return;
+    for (int nibble = 0; nibble < 16; ++nibble) {
+        uint8_t bytes[4];
+        std::memcpy(bytes, &colours.pixels[nibble << 4], sizeof bytes);
+        for (int k = 0; k < 4; ++k) colours.planes[k][nibble] = bytes[k];
+    }
+}
+
+bool SameColours(const CodeColours& colours, const ClutRecord& clut, bool greyscale) {
+    const uint16_t n = KnownSize(clut);
+    if (n != colours.entryCount) return false;
+    for (int entry = 0; entry < n; ++entry) {
+        if (Shown(clut.entries[entry], greyscale) != colours.pixels[CodeOfEntry(n, entry)]) return false;
+    }
+    return true;
 }
 
 }  // namespace kelvane

@@ -2,9 +2,8 @@
 #include "dvbsub/page_composer.h"
 
 #include <algorithm>
-#include <cstring>
 
-#include "dvbsub/code_colours.h"
+#include "dvbsub/code_rows.h"
 
 namespace kelvane {
 namespace {
@@ -87,45 +86,16 @@ void ClearUncovered(const PageBitmap& page, const PixelRect& rect, const PixelRe
     }
 }
 
-// One row of codes as pixels; eight equal codes at a time are one fill.
-// Returns the OR of the pixels written, whose top byte tells whether any is
-// visible.
-uint32_t DrawRow(uint32_t* row, const uint8_t* codes, int32_t width, const uint32_t (&colours)[kClutEntries]) {
-    uint32_t written = 0;
-    int32_t x = 0;
-    for (; x + 8 <= width; x += 8) {
-        uint64_t eight;
-        std::memcpy(&eight, codes + x, sizeof eight);
-        if (eight == (eight & 0xFF) * 0x0101010101010101ull) {
-            const uint32_t pixel = colours[eight & 0xFF];
-            std::fill_n(row + x, 8, pixel);
-            written |= pixel;
-            continue;
-        }
-        for (int32_t i = x; i < x + 8; ++i) {
-            const uint32_t pixel = colours[codes[i]];
-            row[i] = pixel;
-            written |= pixel;
-        }
-    }
-    for (; x < width; ++x) {
-        const uint32_t pixel = colours[codes[x]];
-        row[x] = pixel;
-        written |= pixel;
-    }
-    return written;
-}
-
 }  // namespace
 
 // Notes the rows in which a visible pixel was drawn.
 void PageComposer::Draw(const PageBitmap& page, const PixelRect& rect, const RegionStore& store, int32_t left,
-                        int32_t top, const uint32_t (&colours)[kClutEntries]) {
+                        int32_t top, const CodeColours& colours) {
     const int32_t width = rect.right - rect.left;
     for (int32_t y = rect.top; y < rect.bottom; ++y) {
         const uint8_t* codes = store.Row(y - top) + (rect.left - left);
         uint32_t* row = page.pixels + static_cast<size_t>(y) * page.width + rect.left;
-        if ((DrawRow(row, codes, width, colours) >> 24) != 0) drewVisible_[y] = true;
+        if (DrawCodeRow(row, codes, width, colours)) drewVisible_[y] = true;
     }
 }
 
@@ -270,10 +240,9 @@ void PageComposer::ResolveColours(const RegionPlacement* placements, int count, 
         const int slot = placements[i].slot;
         if (resolved[slot]) continue;
         resolved[slot] = true;
-        uint32_t colours[kClutEntries];
-        ColoursOfCodes(*placements[i].clut, greyscale, colours);
-        recoloured_[slot] = !coloursKnown_[slot] || std::memcmp(colours, colours_[slot], sizeof colours) != 0;
-        if (recoloured_[slot]) std::memcpy(colours_[slot], colours, sizeof colours);
+        const ClutRecord& clut = *placements[i].clut;
+        recoloured_[slot] = !coloursKnown_[slot] || !SameColours(colours_[slot], clut, greyscale);
+        if (recoloured_[slot]) ColoursOfCodes(clut, greyscale, colours_[slot]);
     }
     for (int slot = 0; slot < kRegionSlotCount; ++slot) coloursKnown_[slot] = resolved[slot];
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "dvbsub/code_colours.h"
 #include "dvbsub/decoder_records.h"
 #include "dvbsub/pixel_work.h"
 #include "dvbsub/region_store.h"
@@ -62,7 +63,7 @@ private:
 
     void ResolveColours(const RegionPlacement* placements, int count, bool greyscale);
     void Draw(const PageBitmap& page, const PixelRect& rect, const RegionStore& store, int32_t left, int32_t top,
-              const uint32_t (&colours)[kClutEntries]);
+              const CodeColours& colours);
     // The rows of rects (which hold every pixel that the composition
     // changed) searched again for their visible pixels.
     void NoteVisible(const PageBitmap& page, const PixelRect* rects, int count);
@@ -70,8 +71,10 @@ private:
     Entry entries_[kMaxPageRegions]{};
     ShownRegion shown_[kMaxPageRegions]{};
     int count_ = 0;
-    // Colours of each slot's codes at its last composition.
-    uint32_t colours_[kRegionSlotCount][kClutEntries]{};
+    // Colours of each slot's codes at its last composition, where
+    // coloursKnown_. Left uninitialised: only the slots a stream shows are
+    // ever written.
+    CodeColours colours_[kRegionSlotCount];
     bool coloursKnown_[kRegionSlotCount]{};
     bool recoloured_[kRegionSlotCount]{};
     // Entry i was refused its whole place, which is transparent since.

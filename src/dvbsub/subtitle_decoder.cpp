@@ -19,7 +19,8 @@ SubtitleDecoder::SubtitleDecoder(StoreBudget* growth) : storeBudget(kStoreBytesP
     BuildDefaultClut256(defaultClut256);
     BuildDefaultClut16(defaultClut16);
     BuildDefaultClut4(defaultClut4);
-    bitmap = std::make_unique<uint32_t[]>(static_cast<size_t>(bitmapWidth) * bitmapHeight);
+    bitmap = AllocatePagePixels(static_cast<size_t>(bitmapWidth) * bitmapHeight);
+    if (!bitmap) throw std::bad_alloc();
 }
 
 SubtitleDecoder::~SubtitleDecoder() {
@@ -32,10 +33,9 @@ SubtitleDecoder::Resize SubtitleDecoder::ResizeBitmap(int32_t width, int32_t hei
     const size_t bytes = pixels * sizeof(uint32_t);
     const size_t growth = bytes > kDefaultBitmapBytes ? bytes - kDefaultBitmapBytes : 0;
     if (growth_ != nullptr && growth > growth_->Available() + bitmapGrowth_) return Resize::OverBudget;
-    // The new bitmap is cleared only once the old one is gone: its memory
-    // is touched after the old one's is given back, so that the two are
-    // never resident together.
-    std::unique_ptr<uint32_t[]> replacement(new (std::nothrow) uint32_t[pixels]);
+    // The new bitmap comes zeroed and untouched (see AllocatePagePixels):
+    // while the old one is still held, none of its pages is resident.
+    PagePixels replacement = AllocatePagePixels(pixels);
     if (!replacement) return Resize::NoMemory;
     if (growth_ != nullptr) {
         growth_->Give(bitmapGrowth_);
@@ -43,7 +43,6 @@ SubtitleDecoder::Resize SubtitleDecoder::ResizeBitmap(int32_t width, int32_t hei
     }
     bitmapGrowth_ = growth;
     bitmap = std::move(replacement);
-    std::fill_n(bitmap.get(), pixels, 0u);
     bitmapWidth = width;
     bitmapHeight = height;
     // A larger page gets its share of the packet's work, up to one HD page.
@@ -57,20 +56,23 @@ SubtitleDecoder::Resize SubtitleDecoder::ResizeBitmap(int32_t width, int32_t hei
 
 // Should a 720 x 576 bitmap not be had in place of a bitmap of another
 // size, the old one stays, with its size, transparent, and the page is
-// unavailable.
+// unavailable. A bitmap that is kept is cleared whole: a host may have
+// written to it.
 void SubtitleDecoder::Reset() {
     page = PageComposition{};
     DiscardRegionsAndCluts();
     for (RegionStore& store : regionStores) store.Release(storeBudget);
     const size_t pixels = static_cast<size_t>(kDefaultWidth) * kDefaultHeight;
+    bool replaced = false;
     if (static_cast<size_t>(bitmapWidth) * bitmapHeight != pixels) {
-        pageUnavailable = ResizeBitmap(kDefaultWidth, kDefaultHeight) == Resize::Done ? 0 : 1;
+        replaced = ResizeBitmap(kDefaultWidth, kDefaultHeight) == Resize::Done;
+        pageUnavailable = replaced ? 0 : 1;
     } else {
         bitmapWidth = kDefaultWidth;
         bitmapHeight = kDefaultHeight;
         pageUnavailable = 0;
     }
-    std::fill_n(bitmap.get(), static_cast<size_t>(bitmapWidth) * bitmapHeight, 0u);
+    if (!replaced) std::fill_n(bitmap.get(), static_cast<size_t>(bitmapWidth) * bitmapHeight, 0u);
     windowLeft = 0;
     windowTop = 0;
     windowWidth = bitmapWidth;

@@ -11,6 +11,7 @@
 
 #include "dvbsub/decoder_records.h"
 #include "dvbsub/page_composer.h"
+#include "dvbsub/page_pixels.h"
 #include "dvbsub/pixel_line.h"
 #include "dvbsub/pixel_work.h"
 #include "dvbsub/region_store.h"
@@ -137,7 +138,7 @@ private:
     ClutRecord defaultClut256{};
     ClutRecord defaultClut16{};
     ClutRecord defaultClut4{};
-    std::unique_ptr<uint32_t[]> bitmap;
+    PagePixels bitmap;
     int32_t bitmapWidth = 720;
     int32_t bitmapHeight = 576;
     // Display window offset of the last display definition: added to page

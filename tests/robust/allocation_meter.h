@@ -1,6 +1,7 @@
 // Counts what the global operator new hands out in this test program (the
-// replacement lives in allocation_meter.cpp): live bytes, their peak since
-// the last mark, and the number of allocations.
+// replacement lives in allocation_meter.cpp), and outside Windows what
+// calloc does (the program is linked with calloc and free wrapped): live
+// bytes, their peak since the last mark, and the number of allocations.
 #pragma once
 
 #include <cstddef>

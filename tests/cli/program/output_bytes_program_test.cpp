@@ -64,5 +64,33 @@ TEST(OutputBytesProgramTest, EveryFixtureWritesWhatItWrote) {
     }
 }
 
+// Pages encoded on the decoding thread (-j 1) and by threads of their own
+// (-j 4) make the same files.
+TEST(OutputBytesProgramTest, OneCpuWritesWhatSeveralWrite) {
+    TempDirectory dir;
+    std::string fixture;
+    for (const KnownOutput& known : kKnown) {
+        if (known.fixture == fixture) continue;
+        fixture = known.fixture;
+        const std::string input =
+            fs::exists(Fixture(fixture + ".ts")) ? Fixture(fixture + ".ts") : Fixture("ocr/" + fixture + ".ts");
+        for (const char* jobs : {"1", "4"}) {
+            const ProgramRun run = RunKelvane({"extract", "--quiet", "-f", "png,sup", "-j", jobs, "-o",
+                                               (dir.Path() / jobs / fixture).string(), input});
+            ASSERT_EQ(run.exitCode, 0) << fixture << " -j " << jobs << ": " << run.err;
+        }
+        size_t files = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(dir.Path() / "1" / fixture)) {
+            if (!entry.is_regular_file()) continue;
+            const fs::path other = dir.Path() / "4" / fixture / fs::relative(entry.path(), dir.Path() / "1" / fixture);
+            ASSERT_TRUE(fs::exists(other)) << other;
+            if (entry.path().extension() != ".png" && entry.path().extension() != ".sup") continue;
+            EXPECT_EQ(Digest(entry.path()), Digest(other)) << entry.path();
+            ++files;
+        }
+        EXPECT_GT(files, 1u) << fixture;
+    }
+}
+
 }  // namespace
 }  // namespace kelvane::cli::testing

@@ -22,6 +22,13 @@
 
 namespace kelvane::cli {
 
+// The threads a writer gives its work when the run may use `cpus` CPUs: one
+// CPU is left to the decoding, and beyond 8 threads they would wait for the
+// decoding more than they work (an HD page takes a few times its decoding to
+// encode) while each holds a page more; 0 (the work done on the decoding
+// thread) with one CPU.
+inline unsigned WorkerThreads(unsigned cpus) { return cpus > 1 ? std::min(cpus - 1, 8u) : 0; }
+
 template <typename Job, typename Worker>
 class OrderedWork {
 public:
@@ -30,7 +37,7 @@ public:
     // One thread a worker (at least one). Throws std::system_error when the
     // threads cannot be had.
     explicit OrderedWork(std::vector<std::unique_ptr<Worker>> workers)
-        : workers_(std::move(workers)), slots_(workers_.size() + kSpareSlots) {
+        : workers_(std::move(workers)), slots_(workers_.size() + kSpareSlots), woken_(workers_.size()) {
         try {
             for (size_t i = 0; i < workers_.size(); ++i) threads_.emplace_back([this, i] { Serve(i); });
         } catch (...) {
@@ -49,24 +56,25 @@ public:
     // failure.
     Job& Next() {
         std::unique_lock<std::mutex> hold(lock_);
-        changed_.wait(hold, [this] { return handed_ - finished_ < slots_.size() || failure_; });
+        room_.wait(hold, [this] { return handed_ - finished_ < slots_.size() || failure_; });
         if (failure_) std::rethrow_exception(failure_);
         return slots_[handed_ % slots_.size()];
     }
     // Hands the job filled in Next()'s slot over.
     void Submit() {
+        size_t worker = 0;
         {
             const std::lock_guard<std::mutex> hold(lock_);
-            ++handed_;
+            worker = handed_++ % workers_.size();
         }
-        changed_.notify_all();
+        woken_[worker].notify_one();
     }
     // Waits until every job handed over is finished and stops the threads;
     // throws the first failure.
     void Finish() {
         {
             std::unique_lock<std::mutex> hold(lock_);
-            changed_.wait(hold, [this] { return finished_ == handed_ || failure_; });
+            room_.wait(hold, [this] { return finished_ == handed_ || failure_; });
             closing_ = true;
         }
         Join();
@@ -85,7 +93,7 @@ private:
     }
 
     void Join() {
-        changed_.notify_all();
+        for (std::condition_variable& woken : woken_) woken.notify_all();
         for (std::thread& thread : threads_)
             if (thread.joinable()) thread.join();
     }
@@ -94,7 +102,7 @@ private:
         Worker& worker = *workers_[index];
         std::unique_lock<std::mutex> hold(lock_);
         for (uint64_t number = index;; number += workers_.size()) {
-            changed_.wait(hold, [&] { return handed_ > number || closing_ || Stopped(); });
+            woken_[index].wait(hold, [&] { return handed_ > number || closing_ || Stopped(); });
             if (Stopped() || handed_ <= number) return;
             Job& job = slots_[number % slots_.size()];
             hold.unlock();
@@ -106,7 +114,7 @@ private:
                 failure = std::current_exception();
             }
             hold.lock();
-            changed_.wait(hold, [&] { return finished_ == number || Stopped(); });
+            woken_[index].wait(hold, [&] { return finished_ == number || Stopped(); });
             if (Stopped()) return;
             hold.unlock();
             try {
@@ -118,17 +126,24 @@ private:
             hold.lock();
             ++finished_;
             if (failure) failure_ = failure;
-            changed_.notify_all();
-            if (failure_) return;
+            // The decoding may wait for room; the next job's worker for its
+            // turn, or every worker for the end.
+            room_.notify_all();
+            if (failure_) {
+                for (std::condition_variable& woken : woken_) woken.notify_all();
+                return;
+            }
+            woken_[finished_ % workers_.size()].notify_one();
         }
     }
 
     std::vector<std::unique_ptr<Worker>> workers_;
     std::vector<Job> slots_;
     std::mutex lock_;
-    std::condition_variable changed_;
-    uint64_t handed_ = 0;    // jobs handed over
-    uint64_t finished_ = 0;  // jobs finished: the next to finish is this one
+    std::condition_variable room_;                // the decoding waits on it
+    std::vector<std::condition_variable> woken_;  // worker i waits on woken_[i]
+    uint64_t handed_ = 0;                         // jobs handed over
+    uint64_t finished_ = 0;                       // jobs finished: the next to finish is this one
     bool closing_ = false;
     bool abandoned_ = false;
     std::exception_ptr failure_;

@@ -2,30 +2,25 @@
 // rec.fra/0001.png, ... in a folder of the stream in the output directory,
 // made when the stream's first page comes.
 // When the run may use more than one CPU, the images are encoded by threads
-// of their own (PngQueue), one CPU being left to the decoding, and written in
-// order while decoding goes on.
+// of their own (PngQueue, WorkerThreads()) and written in order while
+// decoding goes on.
 #include "images/png_encoder.h"
 #include "output/output_directory.h"
 #include "writers/format_writers.h"
 #include "writers/output_names.h"
+#include "writers/ordered_work.h"
 #include "writers/png_queue.h"
-
-#include <algorithm>
 
 namespace kelvane::cli {
 
 namespace {
-
-// Beyond this, encoders wait for the decoding more than they work (an HD page
-// takes a few times its decoding to encode), and each one holds a box more.
-constexpr unsigned kMostEncoders = 8;
 
 class PngWriter : public PageWriter {
 public:
     explicit PngWriter(const WriterContext& context)
         : context_(context),
           folderMade_(context.streams.size()),
-          queue_(context.cpus > 1 ? std::make_unique<PngQueue>(std::min(context.cpus - 1, kMostEncoders)) : nullptr),
+          queue_(WorkerThreads(context.cpus) > 0 ? std::make_unique<PngQueue>(WorkerThreads(context.cpus)) : nullptr),
           encoder_(queue_ ? nullptr : std::make_unique<PngEncoder>()) {}
 
     void Started(size_t stream, PageRecord& record, const ShownPage& page) override {

@@ -100,6 +100,7 @@ void StreamAnalysis::TakeVideoPesStart(Gathering& gathering, VideoScanState& sta
     gathering.length = size;
     gathering.active = true;
     ++gathering.ownerPesPackets;
+    gathering.othersPesPackets = 0;
 }
 
 // Nothing more is gathered for the stream's PES packet under way; a stream
@@ -110,16 +111,23 @@ void StreamAnalysis::EndPes(Gathering& gathering, const VideoScanState& state, c
     if (!found.detailsComplete) return;
     gathering.owner = nullptr;
     gathering.ownerPesPackets = 0;
+    gathering.othersPesPackets = 0;
 }
 
 // True when the buffer is the stream's, or free, or its owner's turn is
-// over; the stream then owns it.
+// over; the stream then owns it. A refused PES start counts against the
+// owner's turn.
 bool StreamAnalysis::TakeTurn(Gathering& gathering, const VideoScanState& state) {
     if (gathering.owner == &state) return true;
-    if (gathering.owner != nullptr && gathering.ownerPesPackets < Gathering::kTurnPesPackets) return false;
+    if (gathering.owner != nullptr && gathering.ownerPesPackets < Gathering::kTurnPesPackets &&
+        gathering.othersPesPackets < Gathering::kTurnPesPackets) {
+        ++gathering.othersPesPackets;
+        return false;
+    }
     gathering.Stop();
     gathering.owner = &state;
     gathering.ownerPesPackets = 0;
+    gathering.othersPesPackets = 0;
     return true;
 }
 

@@ -48,8 +48,10 @@ private:
     // The gathered payload of the PES packet under way of the one stream of
     // a video kind that the buffer belongs to. The stream keeps it until its
     // details are complete; while other streams of the kind wait, for at
-    // most kTurnPesPackets of its PES packets, so that a stream whose
-    // headers never parse cannot keep the others from being analysed.
+    // most kTurnPesPackets of its PES packets, or until the others started
+    // kTurnPesPackets PES packets since its last one, so that a stream whose
+    // headers never parse, or that falls silent, cannot keep the others from
+    // being analysed.
     struct Gathering {
         static constexpr int32_t kTurnPesPackets = 64;
 
@@ -58,6 +60,7 @@ private:
         bool active = false;                    // the owner's PES packet under way is gathered
         const VideoScanState* owner = nullptr;  // the stream the buffer belongs to; null while free
         int32_t ownerPesPackets = 0;            // PES packets gathered for the owner since it took the buffer
+        int32_t othersPesPackets = 0;           // PES starts of other streams refused since the owner's last one
         VideoAnalyser analyser = nullptr;
         void Stop() {
             active = false;

@@ -251,7 +251,8 @@ TEST_F(Analysis, InterleavedStreamsOfOneKindKeepTheirOwnFindings) {
 
 // A stream whose sequence headers never come holds the gathering buffer for
 // a turn of its PES packets, then another stream of the kind takes it; the
-// first takes it again when that one is done.
+// first takes it again when that one is done. A stream that took the buffer
+// and fell silent gives it up after a turn of the others' PES packets.
 TEST_F(Analysis, AStreamWithoutHeadersLetsTheOthersOfItsKindBeAnalysed) {
     for (const uint16_t type : {uint16_t{0x02}, uint16_t{0x1B}}) {
         SCOPED_TRACE(type);
@@ -275,6 +276,17 @@ TEST_F(Analysis, AStreamWithoutHeadersLetsTheOthersOfItsKindBeAnalysed) {
         EXPECT_TRUE(foundFirst.detailsComplete);
         EXPECT_LE(rounds, 202);
         EXPECT_EQ(foundSecond.video.width, type == 0x02 ? 1920 : 720);
+
+        analysis = std::make_unique<StreamAnalysis>();
+        StreamFindings silent;
+        StreamFindings waiting;
+        Feed({true, 1, -1, Concat(Pes({}), Filler(100, 1))}, first, silent);
+        for (rounds = 0; rounds < 100 && !waiting.detailsComplete; ++rounds) {
+            Feed({true, 1, -1, Concat(Pes({}), Filler(100, 2))}, second, waiting);
+            Feed({false, 1, -1, header}, second, waiting);
+        }
+        EXPECT_TRUE(waiting.detailsComplete);
+        EXPECT_FALSE(silent.detailsComplete);
     }
 }
 

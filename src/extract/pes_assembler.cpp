@@ -156,20 +156,19 @@ bool TakeStart(PesAssembler& a, const PesPayload& info, const uint8_t* payload, 
     const int64_t pts = info.ptsPresent ? static_cast<int64_t>(info.pts) : 0;
     // Each PES packet has the length its own header announces, so an
     // unbounded one never inherits the length of the packet before it.
-    uint16_t expected = info.dataLength;
-    if (a.length > 0) {
-        if (a.length <= PesAssembler::kBufferCapacity) {
-            MarkShortEnd(a);
-            std::memcpy(a.carryBuffer, payload, static_cast<size_t>(size));
-            a.carryLength = size;
-            a.carryPts = pts;
-            a.carryPtsPresent = info.ptsPresent;
-            a.carryExpectedLength = expected;
-            a.carryWaiting = true;
-            a.collecting = false;
-            return true;
-        }
-        expected = 0;
+    // A PES packet that outgrew the buffer is dropped here and the new one
+    // takes its place, with its own length.
+    const uint16_t expected = info.dataLength;
+    if (a.length > 0 && a.length <= PesAssembler::kBufferCapacity) {
+        MarkShortEnd(a);
+        std::memcpy(a.carryBuffer, payload, static_cast<size_t>(size));
+        a.carryLength = size;
+        a.carryPts = pts;
+        a.carryPtsPresent = info.ptsPresent;
+        a.carryExpectedLength = expected;
+        a.carryWaiting = true;
+        a.collecting = false;
+        return true;
     }
     std::memcpy(a.buffer.get(), payload, static_cast<size_t>(size));
     a.length = size;

@@ -166,7 +166,7 @@ TEST_F(PesAssemblerTest, PesPacketsThatLostDataAreCountedOnce) {
         {"seven packets lost", 170 + 184 * 19, false, false, seven, -1, 3, 1},
         {"start lost", 800, false, false, {0}, -1, 3, 1},
         {"start lost before the stream's first PES", 800, false, true, {0}, -1, 2, 0},
-        {"beyond 512000 bytes", 512001, true, false, {}, -1, 2, 1},
+        {"beyond 512000 bytes", 512001, true, false, {}, -1, 3, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -380,10 +380,8 @@ TEST_F(PesAssemblerTest, BufferHoldsAtMost512000Bytes) {
             EXPECT_EQ(Collected(), data);
             continue;
         }
-        // Dropped; the PES that started then completes at the start after it.
-        EXPECT_FALSE(Feed(start[0]));
-        EXPECT_EQ(assembler->length, 100);
-        ASSERT_TRUE(Feed(PesPackets(PesData(10), kPtsC, 1)[0]));
+        // Dropped; the PES that started then completes at its own length.
+        ASSERT_TRUE(Feed(start[0]));
         EXPECT_EQ(Collected(), next);
         EXPECT_EQ(assembler->pts, static_cast<int64_t>(kPtsB));
     }
@@ -438,11 +436,12 @@ TEST_F(PesAssemblerTest, GrowthRefusedByTheBudgetDropsOnlyThatPes) {
     EXPECT_EQ(budget.Used() - kHeld, static_cast<size_t>(assembler->capacity));
     EXPECT_EQ(assembler->length, PesAssembler::kOverflowed);
     EXPECT_EQ(assembler->reception.pesDamaged, 1u);
-    // Dropped at the next start; the PES packets after it come whole.
-    EXPECT_TRUE(FeedPes(small, kPtsC, false).empty());
-    EXPECT_EQ(FeedPes(other, kPtsA, false), std::vector<Bytes>{small});
+    // Dropped at the next start; the PES packets after it come whole, each
+    // at its own length.
+    EXPECT_EQ(FeedPes(small, kPtsC, false), std::vector<Bytes>{small});
+    EXPECT_EQ(FeedPes(other, kPtsA, false), std::vector<Bytes>{other});
     budget.Give(kHeld);
-    EXPECT_EQ(FeedPes(big, kPtsB, true), std::vector<Bytes>{other});
+    EXPECT_TRUE(FeedPes(big, kPtsB, true).empty());
     EXPECT_EQ(FeedPes(small, kPtsC, false), std::vector<Bytes>{big});
     EXPECT_EQ(budget.Used(), static_cast<size_t>(assembler->capacity));
     assembler.reset();

@@ -2,6 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "dvbsub/subtitle_decoder.h"
@@ -53,42 +56,93 @@ public:
 
 }  // namespace
 
-DecoderFigures RunDecoderBenchmarks(const std::string& source) {
-    const std::vector<PesPacketData> sets = test::ReadPesPackets(test::ReadFileBytes(source), 0x103);
+namespace {
+
+struct DecoderSets {
+    std::vector<PesPacketData> sample;
+    std::vector<std::vector<uint8_t>> live;
+    std::vector<std::vector<uint8_t>> hd;
+    std::vector<const std::vector<uint8_t>*> pages, inOrder, liveWords, hdPages;
+};
+
+void MakeDecoderSets(const std::string& source, DecoderSets& sets) {
+    sets.sample = test::ReadPesPackets(test::ReadFileBytes(source), 0x103);
     // The stream alternates: a page, then the clear of it.
-    std::vector<const std::vector<uint8_t>*> pages, inOrder, liveWords;
-    for (size_t i = 0; i < sets.size(); ++i) {
-        inOrder.push_back(&sets[i].data);
+    for (size_t i = 0; i < sets.sample.size(); ++i) {
+        sets.inOrder.push_back(&sets.sample[i].data);
         if (i % 2 == 0) {
-            pages.push_back(&sets[i].data);
+            sets.pages.push_back(&sets.sample[i].data);
         }
     }
-    const std::vector<std::vector<uint8_t>> live = LiveWordDisplaySets(8, 6);
-    for (const std::vector<uint8_t>& set : live) {
-        liveWords.push_back(&set);
+    sets.live = LiveWordDisplaySets(8, 6);
+    for (const std::vector<uint8_t>& set : sets.live) {
+        sets.liveWords.push_back(&set);
     }
-    if (pages.empty()) {
+    sets.hd = HdPageDisplaySets(8);
+    for (const std::vector<uint8_t>& set : sets.hd) {
+        sets.hdPages.push_back(&set);
+    }
+}
+
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+}  // namespace
+
+DecoderFigures RunDecoderBenchmarks(const std::string& source) {
+    DecoderSets sets;
+    MakeDecoderSets(source, sets);
+    if (sets.pages.empty()) {
         return {};
     }
-    benchmark::RegisterBenchmark("DecodePesData/page", DecodeInTurn, pages)->Repetitions(5)->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("DecodePesData/in_order", DecodeInTurn, inOrder)
+    benchmark::RegisterBenchmark("DecodePesData/page", DecodeInTurn, sets.pages)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);
-    const std::vector<std::vector<uint8_t>> hd = HdPageDisplaySets(8);
-    std::vector<const std::vector<uint8_t>*> hdPages;
-    for (const std::vector<uint8_t>& set : hd) {
-        hdPages.push_back(&set);
-    }
-    benchmark::RegisterBenchmark("DecodePesData/hd_pages", DecodeInTurn, hdPages)
+    benchmark::RegisterBenchmark("DecodePesData/in_order", DecodeInTurn, sets.inOrder)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);
-    benchmark::RegisterBenchmark("DecodePesData/live_words", DecodeInTurn, liveWords)
+    benchmark::RegisterBenchmark("DecodePesData/hd_pages", DecodeInTurn, sets.hdPages)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+    benchmark::RegisterBenchmark("DecodePesData/live_words", DecodeInTurn, sets.liveWords)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);
     MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::ClearRegisteredBenchmarks();
     return collector.figures;
+}
+
+int RunDecoderLoop(const std::string& kind, int calls, int batches, const std::string& source) {
+    DecoderSets sets;
+    MakeDecoderSets(source, sets);
+    const std::vector<const std::vector<uint8_t>*>* chosen = kind == "page"         ? &sets.pages
+                                                             : kind == "in_order"   ? &sets.inOrder
+                                                             : kind == "live_words" ? &sets.liveWords
+                                                             : kind == "hd_pages"   ? &sets.hdPages
+                                                                                    : nullptr;
+    if (chosen == nullptr || chosen->empty() || calls <= 0 || batches <= 0) {
+        return 2;
+    }
+    SubtitleDecoder decoder;
+    uint8_t timeOut = 0;
+    std::vector<double> perCall;
+    for (int batch = 0; batch < batches; ++batch) {
+        const double start = ThreadSeconds();
+        for (int i = 0; i < calls; ++i) {
+            const std::vector<uint8_t>& data = *(*chosen)[static_cast<size_t>(i) % chosen->size()];
+            benchmark::DoNotOptimize(
+                decoder.DecodePesData(data.data(), static_cast<int32_t>(data.size()), 1, 338, &timeOut));
+        }
+        perCall.push_back((ThreadSeconds() - start) / calls);
+    }
+    std::sort(perCall.begin(), perCall.end());
+    std::printf("%s: %d calls x %d batches, processor time per call: lowest %.2f us, median %.2f us\n", kind.c_str(),
+                calls, batches, perCall.front() * 1e6, perCall[perCall.size() / 2] * 1e6);
+    return 0;
 }
 
 }  // namespace kelvane::bench

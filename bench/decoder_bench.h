@@ -18,4 +18,12 @@ struct DecoderFigures {
 // by word; the median of five repetitions.
 DecoderFigures RunDecoderBenchmarks(const std::string& source);
 
+// The same display sets of one kind ("page", "in_order", "live_words",
+// "hd_pages") decoded calls times in each of batches batches; prints the
+// lowest and the median processor time of this thread per call (a loaded
+// machine stretches wall times, and steals less from the lowest batch).
+// With one batch it is a fixed piece of work for an instruction count
+// (valgrind --tool=callgrind). Returns 2 for an unknown kind.
+int RunDecoderLoop(const std::string& kind, int calls, int batches, const std::string& source);
+
 }  // namespace kelvane::bench

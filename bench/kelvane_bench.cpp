@@ -5,6 +5,8 @@
 //
 //   kelvane_bench STREAM.ts SAMPLE.ts [ROUNDS]
 //   kelvane_bench --peak-memory FILE      (used by the table's memory row)
+//   kelvane_bench --decoder-loop KIND CALLS BATCHES SAMPLE.ts
+//       one decoder row's display sets in a loop (see RunDecoderLoop)
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -133,10 +135,15 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--peak-memory") {
         return kelvane::bench::ReportExtractionMemory(argv[2]);
     }
+    if (argc == 6 && std::string(argv[1]) == "--decoder-loop") {
+        return kelvane::bench::RunDecoderLoop(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
+    }
     const int rounds = argc == 4 ? std::atoi(argv[3]) : 5;
     if ((argc != 3 && argc != 4) || rounds <= 0) {
-        std::fprintf(stderr, "usage: %s STREAM.ts SAMPLE.ts [ROUNDS]\n       %s --peak-memory FILE\n", argv[0],
-                     argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s STREAM.ts SAMPLE.ts [ROUNDS]\n       %s --peak-memory FILE\n"
+                     "       %s --decoder-loop page|in_order|live_words|hd_pages CALLS BATCHES SAMPLE.ts\n",
+                     argv[0], argv[0], argv[0]);
         return 2;
     }
     return kelvane::bench::Run(argv[1], argv[2], rounds);

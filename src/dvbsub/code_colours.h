@@ -18,7 +18,7 @@ struct CodeColours {
     // high nibble. planes[k][n] is then byte k (in memory) of the pixel of
     // high nibble n.
     bool byNibble;
-    alignas(16) uint8_t planes[4][16];
+    uint8_t planes[4][16];
 };
 
 // colours becomes the pixels of the codes in clut, turned grey (luminance

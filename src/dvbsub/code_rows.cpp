@@ -59,10 +59,10 @@ bool DrawTail(uint32_t* row, const uint8_t* codes, int32_t x, int32_t width, con
 __attribute__((target("ssse3"))) bool DrawNibblesSsse3(uint32_t* row, const uint8_t* codes, int32_t width,
                                                        const CodeColours& colours) {
     const __m128i* planes = reinterpret_cast<const __m128i*>(colours.planes);
-    const __m128i blue = _mm_load_si128(planes);
-    const __m128i green = _mm_load_si128(planes + 1);
-    const __m128i red = _mm_load_si128(planes + 2);
-    const __m128i alpha = _mm_load_si128(planes + 3);
+    const __m128i blue = _mm_loadu_si128(planes);
+    const __m128i green = _mm_loadu_si128(planes + 1);
+    const __m128i red = _mm_loadu_si128(planes + 2);
+    const __m128i alpha = _mm_loadu_si128(planes + 3);
     const __m128i lowNibbles = _mm_set1_epi8(0x0F);
     __m128i alphas = _mm_setzero_si128();
     int32_t x = 0;
@@ -95,10 +95,10 @@ __attribute__((target("ssse3"))) bool DrawNibblesSsse3(uint32_t* row, const uint
 __attribute__((target("avx2"))) bool DrawNibblesAvx2(uint32_t* row, const uint8_t* codes, int32_t width,
                                                      const CodeColours& colours) {
     const __m128i* planes = reinterpret_cast<const __m128i*>(colours.planes);
-    const __m256i blue = _mm256_broadcastsi128_si256(_mm_load_si128(planes));
-    const __m256i green = _mm256_broadcastsi128_si256(_mm_load_si128(planes + 1));
-    const __m256i red = _mm256_broadcastsi128_si256(_mm_load_si128(planes + 2));
-    const __m256i alpha = _mm256_broadcastsi128_si256(_mm_load_si128(planes + 3));
+    const __m256i blue = _mm256_broadcastsi128_si256(_mm_loadu_si128(planes));
+    const __m256i green = _mm256_broadcastsi128_si256(_mm_loadu_si128(planes + 1));
+    const __m256i red = _mm256_broadcastsi128_si256(_mm_loadu_si128(planes + 2));
+    const __m256i alpha = _mm256_broadcastsi128_si256(_mm_loadu_si128(planes + 3));
     const __m256i lowNibbles = _mm256_set1_epi8(0x0F);
     const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
     __m256i alphas = _mm256_setzero_si256();

@@ -22,6 +22,13 @@ uint64_t Fnv1a(const uint8_t* data, size_t size, uint64_t hash = 0xCBF29CE484222
     return hash;
 }
 
+uint64_t BytesDigest(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << path;
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return Fnv1a(bytes.data(), bytes.size());
+}
+
 // The .sup's bytes; the image's size and RGBA pixels (not its compression).
 uint64_t Digest(const fs::path& path) {
     if (path.extension() == ".png") {
@@ -30,9 +37,7 @@ uint64_t Digest(const fs::path& path) {
         const uint32_t size[2] = {image.width, image.height};
         return Fnv1a(image.rgba.data(), image.rgba.size(), Fnv1a(reinterpret_cast<const uint8_t*>(size), sizeof size));
     }
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return Fnv1a(bytes.data(), bytes.size());
+    return BytesDigest(path);
 }
 
 struct KnownOutput {
@@ -65,7 +70,8 @@ TEST(OutputBytesProgramTest, EveryFixtureWritesWhatItWrote) {
 }
 
 // Pages encoded on the decoding thread (-j 1) and by threads of their own
-// (-j 4) make the same files.
+// (-j 4) make the same files, byte for byte: the page images (of -f png and
+// of the BDN folders), the .sup files and the BDN XML.
 TEST(OutputBytesProgramTest, OneCpuWritesWhatSeveralWrite) {
     TempDirectory dir;
     std::string fixture;
@@ -75,7 +81,7 @@ TEST(OutputBytesProgramTest, OneCpuWritesWhatSeveralWrite) {
         const std::string input =
             fs::exists(Fixture(fixture + ".ts")) ? Fixture(fixture + ".ts") : Fixture("ocr/" + fixture + ".ts");
         for (const char* jobs : {"1", "4"}) {
-            const ProgramRun run = RunKelvane({"extract", "--quiet", "-f", "png,sup", "-j", jobs, "-o",
+            const ProgramRun run = RunKelvane({"extract", "--quiet", "-f", "png,sup,bdn", "-j", jobs, "-o",
                                                (dir.Path() / jobs / fixture).string(), input});
             ASSERT_EQ(run.exitCode, 0) << fixture << " -j " << jobs << ": " << run.err;
         }
@@ -84,8 +90,9 @@ TEST(OutputBytesProgramTest, OneCpuWritesWhatSeveralWrite) {
             if (!entry.is_regular_file()) continue;
             const fs::path other = dir.Path() / "4" / fixture / fs::relative(entry.path(), dir.Path() / "1" / fixture);
             ASSERT_TRUE(fs::exists(other)) << other;
-            if (entry.path().extension() != ".png" && entry.path().extension() != ".sup") continue;
-            EXPECT_EQ(Digest(entry.path()), Digest(other)) << entry.path();
+            const fs::path extension = entry.path().extension();
+            if (extension != ".png" && extension != ".sup" && extension != ".xml") continue;
+            EXPECT_EQ(BytesDigest(entry.path()), BytesDigest(other)) << entry.path();
             ++files;
         }
         EXPECT_GT(files, 1u) << fixture;

@@ -73,25 +73,35 @@ void WriteManyPages(const std::string& path, int copies) {
 }
 
 TEST(OutputFilesProgramTest, AFailedWriteLeavesNoPartOfAFile) {
-    // Files beyond 3 KiB cannot be written (EFBIG, SIGXFSZ ignored): the
-    // .sup of the sample (15 KB) and its second page image (4 KB) fail
-    // mid-way.
-    for (const char* formats : {"png,sup", "sup", "png"}) {
-        SCOPED_TRACE(formats);
-        TempDirectory dir;
-        const fs::path out = dir.Path() / "out";
-        ProgramRun run =
-            RunKelvane({"extract", "--quiet", "-f", formats, "-o", out.string(), Fixture("h264_mp2_ac3_dvbsub.ts")},
-                       "trap '' XFSZ; ulimit -f 6; ");
-        const std::vector<std::string> names = FileNames(out);
-        ExpectWholeImages(out);
-        EXPECT_EQ(run.exitCode, 1) << run.err;
-        EXPECT_NE(run.err.find("kelvane: error: cannot write"), std::string::npos) << run.err;
-        EXPECT_FALSE(HasPart(names));
-        EXPECT_FALSE(Has(names, "h264_mp2_ac3_dvbsub.eng.sup"));
-        EXPECT_FALSE(Has(names, "h264_mp2_ac3_dvbsub.json"));
-        EXPECT_FALSE(Has(names, "h264_mp2_ac3_dvbsub.csv"));
-        EXPECT_FALSE(Has(names, "h264_mp2_ac3_dvbsub.html"));
+    // Files beyond the limit cannot be written (EFBIG, SIGXFSZ ignored): at
+    // 3 KiB the .sup of the sample (15 KB) and its contact sheet (3.1 KB), at
+    // 2 KiB also its second page image (2.5 KB, of -f png or of the BDN
+    // folder) fail mid-way, on the decoding thread (-j 1) or on an
+    // encoder's (-j 4).
+    struct Case {
+        const char* formats;
+        const char* blocks;  // of 512 bytes
+    };
+    for (const Case& c :
+         {Case{"png,sup", "6"}, Case{"sup", "6"}, Case{"png", "6"}, Case{"png", "4"}, Case{"bdn", "4"}}) {
+        for (const char* jobs : {"1", "4"}) {
+            SCOPED_TRACE(std::string(c.formats) + " at " + c.blocks + " blocks, -j " + jobs);
+            TempDirectory dir;
+            const fs::path out = dir.Path() / "out";
+            ProgramRun run = RunKelvane({"extract", "--quiet", "-f", c.formats, "-j", jobs, "-o", out.string(),
+                                         Fixture("h264_mp2_ac3_dvbsub.ts")},
+                                        std::string("trap '' XFSZ; ulimit -f ") + c.blocks + "; ");
+            const std::vector<std::string> names = FileNames(out);
+            ExpectWholeImages(out);
+            EXPECT_EQ(run.exitCode, 1) << run.err;
+            EXPECT_NE(run.err.find("kelvane: error: cannot write"), std::string::npos) << run.err;
+            EXPECT_FALSE(HasPart(names));
+            EXPECT_FALSE(Has(names, "h264_mp2_ac3_dvbsub.eng.sup"));
+            EXPECT_FALSE(Has(names, "h264_mp2_ac3_dvbsub.eng.xml"));
+            EXPECT_FALSE(Has(names, "h264_mp2_ac3_dvbsub.json"));
+            EXPECT_FALSE(Has(names, "h264_mp2_ac3_dvbsub.csv"));
+            EXPECT_FALSE(Has(names, "h264_mp2_ac3_dvbsub.html"));
+        }
     }
 }
 

@@ -2,6 +2,9 @@
 // 0.93: the video format, frame rate and each event's in and out time codes
 // and graphic) and one PNG per event beside it (0001.png, ...), cropped to
 // what the page shows. A stream without pages gets neither.
+// When the run may use more than one CPU, the images are encoded by threads
+// of their own (PngQueue, WorkerThreads()) and written in order while
+// decoding goes on; the XML files are written once they all are.
 #include "images/contact_sheet.h"
 #include "images/png_encoder.h"
 #include "output/output_directory.h"
@@ -9,7 +12,9 @@
 #include "output/spool_file.h"
 #include "writers/bdn_timecode.h"
 #include "writers/format_writers.h"
+#include "writers/ordered_work.h"
 #include "writers/output_names.h"
+#include "writers/png_queue.h"
 
 namespace kelvane::cli {
 
@@ -65,7 +70,11 @@ std::string BdnHead(const BdnStream& s, const BdnRate& rate) {
 
 class BdnWriter : public PageWriter {
 public:
-    explicit BdnWriter(const WriterContext& context) : directory_(context.directory), overwrite_(context.overwrite) {
+    explicit BdnWriter(const WriterContext& context)
+        : directory_(context.directory),
+          overwrite_(context.overwrite),
+          queue_(WorkerThreads(context.cpus) > 0 ? std::make_unique<PngQueue>(WorkerThreads(context.cpus)) : nullptr),
+          encoder_(queue_ ? nullptr : std::make_unique<PngEncoder>()) {
         for (const WriterStream& stream : context.streams) {
             BdnStream& out = streams_.emplace_back();
             out.stream = stream;
@@ -82,7 +91,11 @@ public:
         event.outTicks = record.endTicks;
         event.box = record.box;
         event.file = NumberedImageName(record.number);  // beside the XML
-        WritePng(encoder_, OutputPath(out.folder, event.file), page.bitmap, record.box, overwrite_);
+        const std::string path = OutputPath(out.folder, event.file);
+        if (queue_)
+            queue_->Write(path, page.bitmap, record.box, overwrite_);
+        else
+            WritePng(*encoder_, path, page.bitmap, record.box, overwrite_);
         out.pageHeight = page.bitmap.height;
         out.shown = event;
     }
@@ -100,6 +113,7 @@ public:
     }
 
     void Finish() override {
+        if (queue_) queue_->Finish();
         for (const BdnStream& stream : streams_) {
             if (stream.pages == 0) continue;
             OutputFile file(OutputPath(directory_, BdnXmlName(stream.stream)), overwrite_);
@@ -113,7 +127,8 @@ public:
 private:
     std::string directory_;
     bool overwrite_;
-    PngEncoder encoder_;
+    std::unique_ptr<PngQueue> queue_;      // null: written on the decoding thread
+    std::unique_ptr<PngEncoder> encoder_;  // without a queue: the decoding thread's
     std::vector<BdnStream> streams_;
 };
 

@@ -285,6 +285,39 @@ TEST(OutputFilesProgramTest, ASignalFinishesTheFilesWithWhatWasDecoded) {
     }
 }
 
+// The first signal finishes a BDN folder too, whether its images are
+// encoded on the decoding thread (-j 1) or by threads of their own (-j 4):
+// the XML whole, each image it names whole beside it.
+TEST(OutputFilesProgramTest, ASignalFinishesTheBdnFolderWithTheImagesItNames) {
+    TempDirectory dir;
+    const std::string input = dir / "many_pages.ts";
+    WriteManyPages(input, 400);
+    for (const char* jobs : {"1", "4"}) {
+        SCOPED_TRACE(std::string("-j ") + jobs);
+        const fs::path out = dir.Path() / ("out" + std::string(jobs));
+        const fs::path folder = out / "many_pages.eng.bdn";
+        const int watch = WatchNames(folder);
+        RunningProgram program({"extract", "-f", "bdn", "-j", jobs, "-o", out.string(), input});
+        WaitForFirstPage(watch);
+        close(watch);
+        program.Signal(SIGINT);
+        EXPECT_EQ(program.Wait(), 130) << program.Err();
+        EXPECT_FALSE(HasPart(FileNames(out)));
+        ExpectWholeImages(out);
+        const std::string xml = ReadTextFile(folder / "many_pages.eng.xml");
+        ASSERT_GT(xml.size(), 7u);
+        EXPECT_EQ(xml.substr(xml.size() - 7), "</BDN>\n");
+        size_t named = 0;
+        for (size_t at = xml.find("<Graphic"); at != std::string::npos; at = xml.find("<Graphic", at + 1)) {
+            const size_t start = xml.find('>', at) + 1;
+            EXPECT_TRUE(fs::exists(folder / xml.substr(start, xml.find('<', start) - start))) << xml.substr(at, 120);
+            ++named;
+        }
+        EXPECT_GT(named, 0u);
+        EXPECT_LT(named, 1200u);
+    }
+}
+
 // A signal stops a run over several recordings in the one it reads, which
 // is finished as a single one would be; the others are not begun.
 TEST(OutputFilesProgramTest, ASignalLeavesTheRecordingsNotBegunUnread) {

@@ -21,13 +21,29 @@ scripts/setup.sh scripts/sample-packages.txt scripts/debian-packages.txt
 stage format
 scripts/check_format.sh
 
+# Wine's server is kept up for the whole mingw32 build and tests: left to
+# each program, it starts with the first and leaves after the last, and a
+# program that starts while it leaves fails ("recvmsg: Connection reset by
+# peer"); it also saves starting Wine afresh for every test. Its services
+# are started by a first program whose output goes nowhere: started by a
+# test, they would hold that test's output open and CTest would wait for it.
+wine_prefix="$PWD/build/mingw32/wineprefix"
+start_wine_server() {
+  WINEPREFIX="$wine_prefix" wineserver -p </dev/null >/dev/null 2>&1 || true
+  WINEPREFIX="$wine_prefix" WINEDEBUG=-all wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
+stop_wine_server() { if [[ -d "$wine_prefix" ]]; then WINEPREFIX="$wine_prefix" wineserver -k 2>/dev/null || true; fi; }
+trap stop_wine_server EXIT
+
 for preset in release asan tsan odr mingw32; do
   stage "$preset: configure and build"
   cmake --preset "$preset"
+  if [[ "$preset" == mingw32 ]]; then start_wine_server; fi
   cmake --build --preset "$preset"
   stage "$preset: tests"
   ctest --preset "$preset"
 done
+stop_wine_server
 
 targets=$(find fuzz -maxdepth 1 -name '*_fuzzer.cpp' | wc -l)
 rounds=$(((targets + jobs - 1) / jobs))
